@@ -15,8 +15,9 @@
 //   TinyV22         user texts of a one-letter value (ID3v2.2)
 //
 // Then the explorer's whole folder scan (bench/scan_list.h) over a folder of ordinary songs
-// (short texts, no picture), and over the same folder with the files above in it too: the
-// milliseconds each scan takes, by the clock and of CPU. The list's messages are counted as
+// (short texts, no picture), over the same folder with the files above in it too, and over a
+// folder of as many files of tiny frames (the kinds above in turn): the milliseconds each scan
+// takes, by the clock and of CPU. The list's messages are counted as
 // a user closes them.
 //
 //   tiny_frames_bench [benchmark flags]
@@ -222,11 +223,12 @@ int main(int argc, char** argv) {
                 Quick.peakMB, static_cast<long long>(Quick.frames));
   }
 
-  // The folder scans: ordinary songs, then the same with this benchmark's files (hard links).
+  // The folder scans: ordinary songs, then the same with this benchmark's files, then as many
+  // files of tiny frames alone (hard links, the kinds in turn).
   const int Songs = BenchSetting("VANTOR_BENCH_FILES", 200, 1, 100000);
   const QString Plain = Work.filePath(QStringLiteral("Plain")), Mixed = Work.filePath(QStringLiteral("Mixed"));
-  QDir().mkpath(Plain);
-  QDir().mkpath(Mixed);
+  const QString Tiny = Work.filePath(QStringLiteral("Tiny"));
+  for (const QString& Folder : {Plain, Mixed, Tiny}) QDir().mkpath(Folder);
   for (int i = 0; i < Songs; ++i) {
     const QString Name = QStringLiteral("/song%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
     QFile Out(Plain + Name);
@@ -236,6 +238,9 @@ int main(int argc, char** argv) {
     if (!Out.open(QIODevice::WriteOnly) || Out.write(tag(4, Texts) + Audio) < 0) return 2;
     Out.close();
     if (::link(QFile::encodeName(Plain + Name).constData(), QFile::encodeName(Mixed + Name).constData()) != 0) return 2;
+    const Kind& Linked = Kinds[2 + i % (std::size(Kinds) - 2)];  // the kinds of tiny frames
+    const QString Target = Work.filePath(QLatin1String(Linked.name) + QStringLiteral(".mp3"));
+    if (::link(QFile::encodeName(Target).constData(), QFile::encodeName(Tiny + Name).constData()) != 0) return 2;
   }
   for (const Kind& K : Kinds) {
     const QString Name = QLatin1String(K.name) + QStringLiteral(".mp3");
@@ -247,11 +252,14 @@ int main(int argc, char** argv) {
   constexpr int Passes = 5;
   const auto [PlainClock, PlainCPU] = scanFolder(Scan, Plain, Passes);
   const auto [MixedClock, MixedCPU] = scanFolder(Scan, Mixed, Passes);
+  const auto [TinyClock, TinyCPU] = scanFolder(Scan, Tiny, Passes);
   std::printf("\nThe folder scan, %d passes each (%d messages shown in all):\n", Passes, Dialogs.shown);
   std::printf("  %d ordinary songs:                  %9.1f ms by the clock, %9.1f ms of CPU\n", Songs, PlainClock,
               PlainCPU);
   std::printf("  the same and this benchmark's %d: %9.1f ms by the clock, %9.1f ms of CPU (%.2fx / %.2fx)\n",
               int(std::size(Kinds)), MixedClock, MixedCPU, MixedClock / PlainClock, MixedCPU / PlainCPU);
+  std::printf("  %d files of tiny frames:           %9.1f ms by the clock, %9.1f ms of CPU (%.2fx / %.2fx)\n", Songs,
+              TinyClock, TinyCPU, TinyClock / PlainClock, TinyCPU / PlainCPU);
   platform::setDialogs(nullptr);
   std::printf("machine load at the end: %s\n", MachineLoad().c_str());
   return 0;

@@ -759,7 +759,16 @@ QString TID32Object::FramesPastBoundText(const QString& FileName) {
       .arg(FileName, QString::number(MaxFramesRead));  // in one pass: a "%2" in the name stays
 }
 
-void TID32Object::NoteFramesPastBound() { LoadErrors << FramesPastBoundText(LoadingName); }
+QString TID32Object::QuickFramesPastBoundText(const QString& FileName) {
+  return QStringLiteral(
+             "The ID3v2 tag of %1 holds more than %2 frames. Lists show the fields of its first %2 frames; the "
+             "tag editors read up to %3 of them.")
+      .arg(FileName, QString::number(MaxQuickFramesRead), QString::number(MaxFramesRead));
+}
+
+void TID32Object::NoteFramesPastBound() {
+  LoadErrors << (QuickLoaded ? QuickFramesPastBoundText(LoadingName) : FramesPastBoundText(LoadingName));
+}
 
 void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand) {
   SyncSafeFrameSizes = true;
@@ -823,7 +832,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   if (MajorVersion == 2) {
     // Read as the ID3v2.3 frames they correspond to.
     // (The quick load converts no more frames than it reads, and one to tell that more follow.)
-    V22Conversion Converted = ConvertV22Frames(Tag, Quick ? MaxFramesRead + 1 : -1);
+    V22Conversion Converted = ConvertV22Frames(Tag, Quick ? FramesBound() + 1 : -1);
     Tag = std::move(Converted.Frames);
     FrameVersion = 3;
     if (!Converted.Whole) {
@@ -852,77 +861,6 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   // The frames not read are kept as stored, in the bytes read (no copy).
   if (Unread >= 0 && !Quick) KeepUnreadFrames(std::move(Tag), Unread);
   CloseFrameMessages();
-}
-
-namespace {
-
-// Where the frames a quick load reads end in an ID3v2.2 or ID3v2.3 tag's frames (Area, read
-// from the tag's start and transformed): after the frame past TID32Object::MaxFramesRead
-// (Cut), or where the padding or the tag starts; End -1 when Area ends before either (more
-// of the tag is needed).
-struct QuickFramesEnd {
-  qint64 End = -1;
-  bool Cut = false;
-};
-QuickFramesEnd quickFramesEnd(QByteArrayView Area, int MajorVersion) {
-  const qint64 HeaderSize = MajorVersion == 2 ? 6 : 10;
-  qint64 Position = 0;
-  for (qint64 Frames = 0; Frames <= TID32Object::MaxFramesRead; ++Frames) {
-    if (Area.size() - Position < HeaderSize) return {};
-    const auto* At = reinterpret_cast<const uchar*>(Area.data() + Position);
-    if (At[0] == 0) return {Position, false};
-    const qint64 Body =
-        MajorVersion == 2 ? (qint64(At[3]) << 16 | qint64(At[4]) << 8 | At[5]) : qint64(qFromBigEndian<quint32>(At + 4));
-    Position += HeaderSize + Body;
-    if (Position > Area.size()) return {};
-  }
-  return {Position, true};
-}
-
-}  // namespace
-
-// ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included, so such a tag is
-// transformed whole before its frames can be walked. A quick load reads only the start of it
-// that holds the frames it reads, in steps that grow fourfold (the work stays within twice
-// that of the last step): a tag of millions of tiny frames costs it what a tag of that bound
-// costs, not the whole tag.
-QByteArray TID32Object::ReadTransformedFrames(QIODevice& Stream, qint64 Size, bool Quick) {
-  const auto transform = [this](QByteArray Tag) {
-    // ID3v2.4 unsynchronises frame by frame, so its frame sizes count the bytes as stored.
-    if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
-    // Some taggers flag an extended header they never wrote: the frames follow at once.
-    if (Header.ExtendedHeader && Tag.size() >= 4 && isValidFrameID(QByteArrayView(Tag).first(4)))
-      Header.ExtendedHeader = false;
-    if (Header.ExtendedHeader) {
-      QBuffer Buffer(&Tag);
-      Buffer.open(QIODevice::ReadOnly);
-      Tag.remove(0, ExtendedHeader.GetLength(Buffer, MajorVersion));
-    }
-    return Tag;
-  };
-  constexpr qint64 FirstStep = 64 * 1024;
-  if (!Quick || MajorVersion == 4 || Size <= FirstStep || Stream.isSequential())
-    return transform(ReadStreamBytes(Stream, Size));
-  const bool Extended = Header.ExtendedHeader;
-  for (qint64 Want = FirstStep;; Want *= 4) {
-    const qint64 Read = std::min(Want, Size);
-    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
-    QByteArray Start = ReadStreamBytes(Stream, Read);
-    Header.ExtendedHeader = Extended;
-    if (Read == Size) return transform(std::move(Start));
-    QByteArray Tag;
-    try {
-      Tag = transform(std::move(Start));
-    } catch (const EID32&) {
-      continue;  // an extended header longer than the bytes read so far
-    }
-    const QuickFramesEnd End = quickFramesEnd(Tag, MajorVersion);
-    if (End.End < 0) continue;
-    // Cut after the frame past the bound: the tag holds more frames than a load reads.
-    QuickWalkCut = End.Cut;
-    Tag.truncate(End.End);
-    return Tag;
-  }
 }
 
 namespace {
@@ -958,7 +896,92 @@ bool startsWithSizeMarker(QByteArrayView Body) {
   return Body.startsWith(Marker);
 }
 
+// Where the frames a quick load reads end in a tag's frames (Area, read from the tag's start
+// and transformed): after the frame past Bound (Cut), or where the padding or the tag starts;
+// End -1 when Area ends before either (more of the tag is needed). Whole: the walk cannot be
+// sure of an ID3v2.4 tag's sizes (a size that is not sync-safe, an id that is none, the
+// marker of plain sizes), so the tag is read whole, as the full load reads it.
+struct QuickFramesEnd {
+  qint64 End = -1;
+  bool Cut = false;
+  bool Whole = false;
+};
+QuickFramesEnd quickFramesEnd(QByteArrayView Area, int MajorVersion, qint64 Bound) {
+  const qint64 HeaderSize = MajorVersion == 2 ? 6 : 10;
+  qint64 Position = 0;
+  for (qint64 Frames = 0; Frames <= Bound; ++Frames) {
+    if (Area.size() - Position < HeaderSize) return {};
+    const auto* At = reinterpret_cast<const uchar*>(Area.data() + Position);
+    if (At[0] == 0) return {Position, false};
+    qint64 Body = 0;
+    if (MajorVersion == 4) {
+      const QuickStep Step = quickStep(Area.data() + Position, true);
+      if (Step.What != QuickStep::Frame) return {-1, false, true};
+      Body = Step.BodySize;
+      if (isFrameID(Area.sliced(Position, 4), "PRIV")) {
+        if (Area.size() - Position - HeaderSize < Body) return {};
+        if (startsWithSizeMarker(Area.sliced(Position + HeaderSize, Body))) return {-1, false, true};
+      }
+    } else {
+      Body = MajorVersion == 2 ? (qint64(At[3]) << 16 | qint64(At[4]) << 8 | At[5])
+                               : qint64(qFromBigEndian<quint32>(At + 4));
+    }
+    Position += HeaderSize + Body;
+    if (Position > Area.size()) return {};
+  }
+  return {Position, true};
+}
+
 }  // namespace
+
+// ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included, so such a tag is
+// transformed whole before its frames can be walked; an extended header (of any version)
+// stands before the frames. A quick load reads only the start of such a tag that holds the
+// frames it reads, in steps that grow fourfold (the work stays within twice that of the last
+// step): a tag of millions of tiny frames costs it what a tag of that bound costs, not the
+// whole tag.
+QByteArray TID32Object::ReadTransformedFrames(QIODevice& Stream, qint64 Size, bool Quick) {
+  const auto transform = [this](QByteArray Tag) {
+    // ID3v2.4 unsynchronises frame by frame, so its frame sizes count the bytes as stored.
+    if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
+    // Some taggers flag an extended header they never wrote: the frames follow at once.
+    if (Header.ExtendedHeader && Tag.size() >= 4 && isValidFrameID(QByteArrayView(Tag).first(4)))
+      Header.ExtendedHeader = false;
+    if (Header.ExtendedHeader) {
+      QBuffer Buffer(&Tag);
+      Buffer.open(QIODevice::ReadOnly);
+      Tag.remove(0, ExtendedHeader.GetLength(Buffer, MajorVersion));
+    }
+    return Tag;
+  };
+  constexpr qint64 FirstStep = 64 * 1024;
+  if (!Quick || Size <= FirstStep || Stream.isSequential()) return transform(ReadStreamBytes(Stream, Size));
+  const bool Extended = Header.ExtendedHeader;
+  for (qint64 Want = FirstStep;; Want *= 4) {
+    const qint64 Read = std::min(Want, Size);
+    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
+    QByteArray Start = ReadStreamBytes(Stream, Read);
+    Header.ExtendedHeader = Extended;
+    if (Read == Size) return transform(std::move(Start));
+    QByteArray Tag;
+    try {
+      Tag = transform(std::move(Start));
+    } catch (const EID32&) {
+      continue;  // an extended header longer than the bytes read so far
+    }
+    const QuickFramesEnd End = quickFramesEnd(Tag, MajorVersion, FramesBound());
+    if (End.Whole) {
+      if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
+      Header.ExtendedHeader = Extended;
+      return transform(ReadStreamBytes(Stream, Size));
+    }
+    if (End.End < 0) continue;
+    // Cut after the frame past the bound: the tag holds more frames than a load reads.
+    QuickWalkCut = End.Cut;
+    Tag.truncate(End.End);
+    return Tag;
+  }
+}
 
 // The frames of a tag for the quick load, read from the stream as the walk over their
 // headers needs them: picture bodies are skipped on the stream, never read, and stand in
@@ -1093,11 +1116,12 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     Walked = Area.size();
   };
   qint64 Position = 0;  // how far into the tag the walk is
-  // The frames walked. The quick load reads no frame past MaxFramesRead: the walk ends
+  // The frames walked. The quick load reads no frame past its bound: the walk ends
   // before the next one (QuickWalkCut). A full load keeps those frames as they are stored,
   // so its walk reads the whole tag then, pictures and all.
   qint64 FramesWalked = 0;
-  const auto pastBound = [&] { return FramesWalked >= MaxFramesRead; };
+  const qint64 Bound = FramesBound();
+  const auto pastBound = [&] { return FramesWalked >= Bound; };
   if (File) {
     // The frames the blocks read already hold are walked where they lie; the area gets them
     // in one copy per block, a picture's body cut out. After a picture the next header is
@@ -1327,14 +1351,15 @@ qint64 TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bo
   const PictureSpan* NextCut = PictureSpans.data();
   const PictureSpan* const CutsEnd = NextCut + PictureSpans.size();
   qint64 Met = 0;        // frames met, read or not
-  qint64 Unread = -1;    // where the first frame past MaxFramesRead starts
+  qint64 Unread = -1;    // where the first frame past the bound starts
+  const qint64 Bound = FramesBound();
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const qint64 Start = Position;
     // The header: id, size and flags (the loop's condition keeps all ten bytes inside).
     const char* const FrameHeader = Data + Start;
     const quint32 Key = idKey(FrameHeader);
     if (Key == 0) break;  // padding
-    if (Met++ == MaxFramesRead) {
+    if (Met++ == Bound) {
       Unread = Start;
       break;
     }

@@ -159,21 +159,28 @@ class TID32Object {
   // a frame can be ten bytes: a tag of 64 MiB holds six million, and every frame read costs
   // an object, its texts and its place in a list (some 300 bytes and a fifth of a
   // microsecond each), and a row in an editor. Real tags hold a few dozen frames; a tag of
-  // thousands of user texts, or a long audio book's chapters, a few thousand: the bound is
-  // several times that, and keeps the list's load of a tag of tiny frames to a few
-  // milliseconds (an ordinary file's takes some hundredths of one; a disk's seek for a file
-  // not in the cache, several). The frames of a tag past it, whatever their kind
-  // (pictures, lyrics, unknown ids), are not read: a load
-  // shows those before them and tells so in one message; a full load keeps them as stored
-  // (UnreadFrames) and a save writes them back, and the quick load of the lists does not
-  // even read them from the file (unless the tag must be read whole to be read at all: an
-  // ID3v2.2 tag, or an ID3v2.3 tag unsynchronised as a whole).
+  // thousands of user texts, or a long audio book's chapters, a few thousand: the editors'
+  // bound is several times that. The frames of a tag past it, whatever their kind
+  // (pictures, lyrics, unknown ids), are not read: a load shows those before them and tells
+  // so in one message; a full load keeps them as stored (UnreadFrames) and a save writes
+  // them back.
   static constexpr qint64 MaxFramesRead = 20000;
+  // The lists' bound (the quick load), lower: a list reads every file of a folder, and
+  // reading ten thousand frames of each costs milliseconds where an ordinary tag costs
+  // hundredths of one. At this bound a tag of tiny frames lists in some tenths of a
+  // millisecond, about what a file not yet in the cache costs anyway, while the tags real
+  // taggers write (a few hundred frames at the most) are listed whole. The quick load does
+  // not even read the frames past it from the file (unless the tag must be read whole to be
+  // read at all); a list that meets such a tag says that it shows the fields of the first
+  // frames only, and the editors read up to MaxFramesRead.
+  static constexpr qint64 MaxQuickFramesRead = 1000;
   // The frames past MaxFramesRead after a full load; empty otherwise.
   TID32UnreadFrames UnreadFrames;
   // The one message of a load that met more frames than it reads, naming FileName: the
   // load's own, and what an editor that shows such a tag tells of it.
   static QString FramesPastBoundText(const QString& FileName);
+  // The same for the quick load of the lists.
+  static QString QuickFramesPastBoundText(const QString& FileName);
 
   // The single-instance frame of a registered id; nullptr for any other id.
   TID32BaseFrame* Frame(const QString& FrameID) const;
@@ -321,11 +328,11 @@ class TID32Object {
   bool DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span);
   void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
   // The tag's frames from a stream just past its header, the whole tag's unsynchronisation
-  // undone and its extended header skipped; a quick load of an ID3v2.2 or ID3v2.3 tag reads
-  // only as far as the frames it reads (QuickWalkCut when more follow).
+  // undone and its extended header skipped; a quick load reads only as far as the frames it
+  // reads (QuickWalkCut when more follow).
   QByteArray ReadTransformedFrames(QIODevice& Stream, qint64 Size, bool Quick);
   static bool PlainSizesFit(QByteArrayView Area);
-  // Gives the offset in Area of the first frame past MaxFramesRead, or -1 when the frames
+  // Gives the offset in Area of the first frame past the load's bound, or -1 when the frames
   // read are all of the tag's (as far as the quick walk read them: QuickWalkCut).
   qint64 DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   // Keeps the frames of Area from From on as UnreadFrames (the area given up to it).
@@ -362,7 +369,8 @@ class TID32Object {
   void CloseFrameMessages();
   static constexpr int MaxFrameMessages = 8;
   qint64 FrameMessages = 0;  // messages about frames the running load met
-  // The quick walk stopped after MaxFramesRead frames, with more of them after (ReadQuickArea).
+  // The quick walk stopped after the load's bound of frames, with more of them after
+  // (ReadQuickArea, ReadTransformedFrames).
   bool QuickWalkCut = false;
   // A text frame met more than once is read as one text of all values (DecodeFrame): the
   // values read of each slot so far, joined once the frames are all read, so that the
@@ -421,6 +429,8 @@ class TID32Object {
   // Per list, text frames earlier loads left, decoded into by the next ones.
   std::vector<FrameList> SpareLists;
   bool QuickLoaded = false;
+  // The most frames the running load reads.
+  qint64 FramesBound() const { return QuickLoaded ? MaxQuickFramesRead : MaxFramesRead; }
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)
   QString LoadingName;  // the file name the running load gives, for its error texts
   // The frame id the recording time was last read from (TDRC, or ID3v2.3's TYER).

@@ -1,6 +1,6 @@
 // Tags of millions of tiny frames in the real main window: the folder explorer lists a folder
 // holding such files beside an ordinary one, shows their titles and tells once per file that
-// their tags hold more frames than a load reads; the advanced tag editor opens them, shows the
+// their tags hold more frames than the list reads; the advanced tag editor opens them, shows the
 // frames before the bound and not the album that lies past it, and a save of the composer
 // keeps every frame past the bound: byte for byte in the version read, and as mutagen reads
 // them in the other.
@@ -124,7 +124,10 @@ TEST_F(MainWindowTinyFrames, AFolderOfTagsOfMillionsOfTinyFramesListsAndSavesThe
     EXPECT_EQ(Cell(Name, QStringLiteral("Album")), QString());  // past the bound
     EXPECT_EQ(MessagesAbout(Name), 1) << dialogs.shown.join('\n').toStdString();
   }
-  EXPECT_TRUE(dialogs.shown.join('\n').contains(QStringLiteral("more than %1 frames").arg(Bound)));
+  // The list's own bound, lower than the editors'.
+  for (const QString& Path : {MillionsPath, PastPath})
+    EXPECT_TRUE(dialogs.shown.join('\n').contains(TID32Object::QuickFramesPastBoundText(Path)))
+        << dialogs.shown.join('\n').toStdString();
   EXPECT_EQ(MessagesAbout(Ordinary), 0);
 
   // The composer saved in the advanced tag editor, in the version read (ID3v2.4) and in the

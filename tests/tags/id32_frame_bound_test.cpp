@@ -1,11 +1,12 @@
 // Tags of millions of tiny frames, through the loads of the editors (the full load) and of
-// the lists (the quick load): a load reads the first TID32Object::MaxFramesRead frames of a
-// tag and no more (the frames it read are counted), holds memory for those and the tag's
-// bytes only (counted by the counting allocator), and tells so in one message; the quick
-// load does not even read the frames past them from the file (the bytes this process read
-// are counted). A save of another field keeps the frames past the bound: byte for byte in
-// the version read, each one re-laid in the other, and mutagen reads them back. Ordinary
-// large tags (thousands of user texts, pictures, long lyrics) still load whole.
+// the lists (the quick load): a full load reads the first TID32Object::MaxFramesRead frames
+// of a tag and no more, the quick load the first MaxQuickFramesRead (the frames read are
+// counted); each holds memory for those and the tag's bytes only (counted by the counting
+// allocator), and tells so in one message; the quick load does not even read the frames
+// past its bound from the file (the bytes this process read are counted). A save of another
+// field keeps the frames past the bound: byte for byte in the version read, each one
+// re-laid in the other, and mutagen reads them back. Ordinary large tags (thousands of user
+// texts, pictures, long lyrics) still load whole in the editors.
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -26,6 +27,11 @@ namespace {
 using namespace tagbuild;
 
 constexpr qint64 Bound = TID32Object::MaxFramesRead;
+constexpr qint64 QuickBound = TID32Object::MaxQuickFramesRead;
+// The most frames a list may read of any one file, so that a folder of tags of tiny frames
+// lists in about the time of ordinary ones: about what the largest tags real taggers write
+// hold.
+constexpr qint64 ListWork = 1000;
 
 // A compressed frame's body as ID3v2.3 stores it (the unpacked size, then the zlib stream)
 // and as ID3v2.4 does with its data-length indicator (flags 0x09).
@@ -135,18 +141,25 @@ TEST(FrameBound, TagsOfMillionsOfTinyFramesAreReadUpToTheBoundAndSavedWhole) {
     const qint64 UnreadAt = Head.size() + (Bound - 1) * Kind.Frame.size();
     const QByteArray Unread = Area.sliced(UnreadAt);
 
-    // The lists' quick load: the frames up to the bound, one message, and neither the bytes
+    // The lists' quick load: the frames up to its bound, one message, and neither the bytes
     // nor the memory of the frames past it.
     {
       TMP3Object Quick;
       const auto [Loaded, Read, Peak] = quickLoad(Quick, Path);
       ASSERT_TRUE(Loaded);
       EXPECT_EQ(Quick.GetTitle(), QStringLiteral("Head title"));
-      EXPECT_LE(framesRead(*Quick.ID3v2Tag), Bound);
-      EXPECT_LT(Read, UnreadAt + (1 << 20)) << "the frames past the bound were read";
-      EXPECT_LT(Peak, Bound * MemoryPerFrame + MemoryBeside);
+      const qint64 QuickRead = framesRead(*Quick.ID3v2Tag);
+      EXPECT_LE(QuickRead, std::min(QuickBound, ListWork));
+      // The frames a list may read (a real tag's user texts) are read.
+      if (Kind.Frame.startsWith("TXXX")) {
+        EXPECT_EQ(QuickRead, QuickBound);
+      }
+      const qint64 QuickUnreadAt = Head.size() + (QuickBound - 1) * Kind.Frame.size();
+      // (Beside them: the audio's first frames and the file's end.)
+      EXPECT_LT(Read, QuickUnreadAt + (64 << 10)) << "the frames past the lists' bound were read";
+      EXPECT_LT(Peak, QuickBound * MemoryPerFrame + MemoryBeside);
       ASSERT_EQ(Quick.ID3v2Tag->LoadErrors.size(), 1) << Quick.ID3v2Tag->LoadErrors.join('\n').toStdString();
-      EXPECT_TRUE(Quick.ID3v2Tag->LoadErrors[0].contains(QStringLiteral("more than %1 frames").arg(Bound)));
+      EXPECT_EQ(Quick.ID3v2Tag->LoadErrors[0], TID32Object::QuickFramesPastBoundText(Path));
     }
 
     // An editor's full load: the frames up to the bound, read and shown; those after them
@@ -318,8 +331,9 @@ print(json.dumps({"past": sorted(f.text[0] for f in t.getall("TXXX") if f.desc.s
 }
 
 // Tags that are transformed whole before their frames can be walked (ID3v2.2, an ID3v2.3 tag
-// unsynchronised whole, one with an extended header) of two million tiny frames: the lists'
-// quick load reads the start of the tag that holds the frames up to the bound, not the tag
+// unsynchronised whole, one with an extended header) or whose frames follow an extended
+// header (ID3v2.4), of two million tiny frames: the lists' quick load reads the start of the
+// tag that holds the frames up to its bound, not the tag
 // (the bytes this process read and the memory held are counted), shows the title before
 // them and tells once that the tag holds more.
 TEST(FrameBound, TheQuickLoadOfAWholeTransformedTagReadsNoFurtherThanTheBound) {
@@ -336,6 +350,9 @@ TEST(FrameBound, TheQuickLoadOfAWholeTransformedTagReadsNoFurtherThanTheBound) {
       {"ID3v2.3 unsynchronised", 3, 0x80, frame("TIT2", latin1("Head title"), false), frame("TXXX", Value, false), {}},
       {"ID3v2.3 with an extended header", 3, 0x40, frame("TIT2", latin1("Head title"), false),
        frame("TXXX", Value, false), QByteArray("\0\0\0\x06\0\0\0\0\0\0", 10)},
+      // ID3v2.4's: its size (sync-safe, itself included), one byte of flags, none set.
+      {"ID3v2.4 with an extended header", 4, 0x40, frame("TIT2", latin1("Head title"), true),
+       frame("TXXX", Value, true), QByteArray("\0\0\0\x06\x01\0", 6)},
   };
   QTemporaryDir Dir;
   const QString Path = Dir.filePath(QStringLiteral("tiny.mp3"));
@@ -344,54 +361,69 @@ TEST(FrameBound, TheQuickLoadOfAWholeTransformedTagReadsNoFurtherThanTheBound) {
     QByteArray Area = Kind.Before + Kind.Head + Kind.Tiny.repeated(Frames - 1);
     if (Kind.Flags & 0x80) Area = unsynchronised(Area);
     ASSERT_TRUE(writeFile(Path, tag(Kind.Version, Area, 0, Kind.Flags) + id32test::kMpegAudio));
-    const qint64 BoundBytes = Kind.Before.size() + Kind.Head.size() + Bound * Kind.Tiny.size();
+    const qint64 BoundBytes = Kind.Before.size() + Kind.Head.size() + QuickBound * Kind.Tiny.size();
     TMP3Object Quick;
     const auto [Loaded, Read, Peak] = quickLoad(Quick, Path);
     ASSERT_TRUE(Loaded);
     EXPECT_EQ(Quick.GetTitle(), QStringLiteral("Head title"));
-    EXPECT_LE(framesRead(*Quick.ID3v2Tag), Bound);
+    EXPECT_EQ(framesRead(*Quick.ID3v2Tag), QuickBound);
     // Read in steps that grow fourfold: within about five times what the frames up to the
     // bound take (the whole tag is over ten times that).
     EXPECT_LT(Read, 6 * BoundBytes + (1 << 20)) << "the tag was read past the frames up to the bound";
-    EXPECT_LT(Peak, Bound * MemoryPerFrame + 6 * BoundBytes + MemoryBeside);
+    EXPECT_LT(Peak, QuickBound * MemoryPerFrame + 6 * BoundBytes + MemoryBeside);
     ASSERT_EQ(Quick.ID3v2Tag->LoadErrors.size(), 1) << Quick.ID3v2Tag->LoadErrors.join('\n').toStdString();
-    EXPECT_TRUE(Quick.ID3v2Tag->LoadErrors[0].contains(QStringLiteral("more than %1 frames").arg(Bound)));
+    EXPECT_EQ(Quick.ID3v2Tag->LoadErrors[0], TID32Object::QuickFramesPastBoundText(Path));
   }
 }
 
 // Large tags as real taggers write them, and a tag of exactly as many frames as a load
 // reads, load whole: every frame read, no message, nothing left unread. One frame more is
-// left unread.
+// left unread and told. The lists read a tagger's largest tags whole too; of a tag of
+// thousands of user texts they read the first MaxQuickFramesRead frames and tell so.
 TEST(FrameBound, OrdinaryLargeTagsLoadWhole) {
-  QByteArray Taggers = frame("TIT2", latin1("Title"), true);
-  for (int i = 0; i < 5000; ++i)
-    Taggers += frame("TXXX", QByteArray(1, '\0') + "CUSTOM_" + QByteArray::number(i) + '\0' + "value", true);
+  const auto userTexts = [](int Count) {
+    QByteArray Frames;
+    for (int i = 0; i < Count; ++i)
+      Frames += frame("TXXX", QByteArray(1, '\0') + "CUSTOM_" + QByteArray::number(i) + '\0' + "value", true);
+    return Frames;
+  };
+  QByteArray Beside;  // pictures and long lyrics, which the lists pass over
   for (int i = 0; i < 20; ++i)
-    Taggers += frame("APIC", QByteArray("\0image/png\0", 11) + char(i) + QByteArray(1, '\0') + QByteArray(100000, 'p'), true);
-  Taggers += frame("USLT", QByteArray("\0eng\0", 5) + QByteArray(4 << 20, 'w'), true);
+    Beside += frame("APIC", QByteArray("\0image/png\0", 11) + char(i) + QByteArray(1, '\0') + QByteArray(100000, 'p'), true);
+  Beside += frame("USLT", QByteArray("\0eng\0", 5) + QByteArray(4 << 20, 'w'), true);
+  const QByteArray Title = frame("TIT2", latin1("Title"), true);
+  const QByteArray Thousands = Title + userTexts(5000) + Beside;
+  const QByteArray Hundreds = Title + userTexts(400) + Beside;
   const QByteArray Tiny = frame("TXXX", QByteArray("\0\0x", 3), true);
   const QByteArray TinyV22 = frame22("TXX", QByteArray("\0\0x", 3));
   const struct {
     const char* Name;
     int Version;
     QByteArray Area;
-    qint64 Frames, Unread;
+    bool Quick;
+    qint64 Frames;  // read (the lists' load reads no picture or lyrics)
+    qint64 Unread;  // frames past the bound: told, and kept by the full load
   } Cases[] = {
-      {"5,000 user texts, 20 pictures, 4 MiB of lyrics", 4, Taggers, 1 + 5000 + 20 + 1, 0},
-      {"as many frames as a load reads", 4, Tiny.repeated(Bound), Bound, 0},
-      {"one frame more", 4, Tiny.repeated(Bound + 1), Bound, 1},
-      {"one frame more, ID3v2.2", 2, TinyV22.repeated(Bound + 1), Bound, 1},
+      {"5,000 user texts, 20 pictures, 4 MiB of lyrics", 4, Thousands, false, 1 + 5000 + 20 + 1, 0},
+      {"the same in a list", 4, Thousands, true, QuickBound, 5000 + 20 + 1 + 1 - QuickBound},
+      {"400 user texts, 20 pictures, 4 MiB of lyrics in a list", 4, Hundreds, true, 1 + 400, 0},
+      {"as many frames as a load reads", 4, Tiny.repeated(Bound), false, Bound, 0},
+      {"as many frames as a list reads", 4, Tiny.repeated(QuickBound), true, QuickBound, 0},
+      {"one frame more", 4, Tiny.repeated(Bound + 1), false, Bound, 1},
+      {"one frame more in a list", 4, Tiny.repeated(QuickBound + 1), true, QuickBound, 1},
+      {"one frame more, ID3v2.2", 2, TinyV22.repeated(Bound + 1), false, Bound, 1},
+      {"one frame more, ID3v2.2, in a list", 2, TinyV22.repeated(QuickBound + 1), true, QuickBound, 1},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    for (const bool Quick : {false, true}) {
-      const auto Tag = id32test::load(tag(Case.Version, Case.Area) + id32test::kMpegAudio, Quick);
-      EXPECT_TRUE(Tag->ReadWhole);
-      if (!Quick) {
-        EXPECT_EQ(framesRead(*Tag), Case.Frames);
-      }
-      EXPECT_EQ(Tag->UnreadFrames.Count, Quick ? 0 : Case.Unread);
-      EXPECT_EQ(Tag->LoadErrors.size(), Case.Unread ? 1 : 0) << Tag->LoadErrors.join('\n').toStdString();
+    const auto Tag = id32test::load(tag(Case.Version, Case.Area) + id32test::kMpegAudio, Case.Quick);
+    EXPECT_TRUE(Tag->ReadWhole);
+    EXPECT_EQ(framesRead(*Tag), Case.Frames);
+    EXPECT_EQ(Tag->UnreadFrames.Count, Case.Quick ? 0 : Case.Unread);
+    ASSERT_EQ(Tag->LoadErrors.size(), Case.Unread ? 1 : 0) << Tag->LoadErrors.join('\n').toStdString();
+    if (Case.Unread) {
+      EXPECT_TRUE(Tag->LoadErrors[0].contains(
+          QStringLiteral("more than %1 frames").arg(Case.Quick ? QuickBound : Bound)));
     }
   }
 }
