@@ -41,10 +41,13 @@ TMP3Object::FreeSpaceProbe freeSpaceProbe = nullptr;
 using platform::errorBox;
 using platform::infoBox;
 
+// Whether a reader is the MPEG reader itself (not one of the kinds made from it).
+bool isMPEGReader(const TAbstractAudioType* Reader) { return Reader && typeid(*Reader) == typeid(TMPEGAudioType); }
+
 // The reader of the file's kind. The reader of the load before serves again when it is
 // of that kind, reset: a list's object loads file after file of one kind.
 std::unique_ptr<TAbstractAudioType> makeReader(int Kind, std::unique_ptr<TAbstractAudioType> Kept) {
-  if (Kind == TMP3Object::KindMPEG && Kept && typeid(*Kept) == typeid(TMPEGAudioType)) {
+  if (Kind == TMP3Object::KindMPEG && isMPEGReader(Kept.get())) {
     static_cast<TMPEGAudioType&>(*Kept).Reset();
     return Kept;
   }
@@ -176,7 +179,7 @@ TMP3Object::~TMP3Object() {
   Parts->ID3v1 = std::move(ID3v1Tag);
   Parts->Lyrics3 = std::move(Lyrics3Tag);
   std::unique_ptr<TAbstractAudioType>& Kept = StreamReader ? StreamReader : SpareReader_;
-  if (Kept && typeid(*Kept) == typeid(TMPEGAudioType)) Parts->Reader = std::move(Kept);
+  if (isMPEGReader(Kept.get())) Parts->Reader = std::move(Kept);
 }
 
 void TMP3Object::Clear() {
