@@ -158,21 +158,21 @@ class TID32Object {
   // The most frames a load reads from one tag. A tag's bytes are bounded by its header, but
   // a frame can be ten bytes: a tag of 64 MiB holds six million, and every frame read costs
   // an object, its texts and its place in a list (some 300 bytes and a fifth of a
-  // microsecond each), and a row in an editor. Real tags hold a few dozen frames; a tag of
-  // thousands of user texts, or a long audio book's chapters, a few thousand: the editors'
-  // bound is several times that. The frames of a tag past it, whatever their kind
-  // (pictures, lyrics, unknown ids), are not read: a load shows those before them and tells
-  // so in one message; a full load keeps them as stored (UnreadFrames) and a save writes
-  // them back.
+  // microsecond each), and a row in an editor. Real tags hold a few dozen frames, the
+  // largest a few hundred (a long audio book's chapters, a tagger's user texts); the
+  // editors' bound is many times that, so that a tag of thousands of user texts still opens
+  // whole. The frames of a tag past it, whatever their kind (pictures, lyrics, unknown ids),
+  // are not read: a load shows those before them and tells so in one message; a full load
+  // keeps them as stored (UnreadFrames) and a save writes them back.
   static constexpr qint64 MaxFramesRead = 20000;
   // The lists' bound (the quick load), lower: a list reads every file of a folder, and
   // reading ten thousand frames of each costs milliseconds where an ordinary tag costs
   // hundredths of one. At this bound a tag of tiny frames lists in some tenths of a
   // millisecond, about what a file not yet in the cache costs anyway, while the tags real
-  // taggers write (a few hundred frames at the most) are listed whole. The quick load does
-  // not even read the frames past it from the file (unless the tag must be read whole to be
-  // read at all); a list that meets such a tag says that it shows the fields of the first
-  // frames only, and the editors read up to MaxFramesRead.
+  // taggers write are listed whole. The quick load does not even read the frames past it
+  // from the file (unless the tag must be read whole to be read at all); a list that meets
+  // such a tag says that it shows the fields of the first frames only, and the editors read
+  // up to MaxFramesRead.
   static constexpr qint64 MaxQuickFramesRead = 1000;
   // The frames past MaxFramesRead after a full load; empty otherwise.
   TID32UnreadFrames UnreadFrames;
