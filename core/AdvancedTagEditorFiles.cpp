@@ -75,8 +75,7 @@ QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool S
   if (ID3v2.ReadWhole) {
     // The frames past those a load reads are kept and written back: the tag is saved, but
     // the pages show only part of it.
-    if (Saving || ID3v2.UnreadFrames.Count == 0) return {};
-    return TID32Object::FramesPastBoundText(AudioFile);
+    return Saving ? QString() : ID3v2.UnreadFramesText(AudioFile);
   }
   // A header that could not be read leaves no tag at all; damaged frames leave the rest.
   const QString What = ID3v2.HasTag ? QStringLiteral("could not be read whole") : QStringLiteral("could not be read");

@@ -17,8 +17,8 @@
 #include <QDate>
 #include <QIODevice>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/file_snapshot.h"

@@ -179,6 +179,11 @@ class TID32Object {
   // The one message of a load that met more frames than it reads, naming FileName: the
   // load's own, and what an editor that shows such a tag tells of it.
   static QString FramesPastBoundText(const QString& FileName);
+  // That message for the tag a full load left frames of unread (UnreadFrames), naming
+  // FileName; empty when the load read every frame.
+  QString UnreadFramesText(const QString& FileName) const {
+    return UnreadFrames.Count > 0 ? FramesPastBoundText(FileName) : QString();
+  }
   // The same for the quick load of the lists.
   static QString QuickFramesPastBoundText(const QString& FileName);
 

@@ -91,7 +91,7 @@ void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOpti
     SongLength = Source.GetSongLength();
     Files.SetLoaded(Index, Source.LoadedFile);
   }
-  PastBoundText = Source.ID3v2Tag->UnreadFrames.Count > 0 ? TID32Object::FramesPastBoundText(FileName) : QString();
+  PastBoundText = Source.ID3v2Tag->UnreadFramesText(FileName);
 
   if (IsOggFile(FileName))
     DisableNonOggFields();

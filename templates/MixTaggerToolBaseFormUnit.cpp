@@ -186,10 +186,10 @@ void TMixTaggerToolBaseForm::ReadMixTag() {
   PlayLength = int(File.GetSongLength());
   // A mix tag among the frames past those a load reads is not shown; told once, not again
   // at a revert.
-  if (File.ID3v2Tag->UnreadFrames.Count > 0 && !PastBoundTold_.contains(FileName)) {
+  if (const QString PastBound = File.ID3v2Tag->UnreadFramesText(FileName);
+      !PastBound.isEmpty() && !PastBoundTold_.contains(FileName)) {
     PastBoundTold_.insert(FileName);
-    platform::dialogs().MessageDlg(TID32Object::FramesPastBoundText(FileName), platform::MsgType::Information,
-                                   platform::OK);
+    platform::dialogs().MessageDlg(PastBound, platform::MsgType::Information, platform::OK);
   }
   StoredTag_ = File.HasMixTag();
   StoredTagUnreadable_ = false;
