@@ -3,7 +3,7 @@
 // again with the user's changed fields put on what the other program saved, No leaves the
 // file as the other program left it, Cancel goes back to the editor. Whatever is chosen is
 // done (or the user is told what was not), and every file of the selection can still be
-// reached and saved.
+// reached and saved. A file another program moves away is named when the editor closes.
 // In the advanced tag editor and in the dynamic tag editor, through the real main window,
 // on files made by lame and oggenc.
 #include <gtest/gtest.h>
@@ -501,6 +501,64 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorWritesAFileAnsweredYesAtOnce) {
     const qsizetype first = exitQuestion.indexOf(files[0]), second = exitQuestion.indexOf(files[1]);
     EXPECT_TRUE(first >= 0 && first < dropped) << exitQuestion.toStdString();
     EXPECT_GT(second, dropped) << exitQuestion.toStdString();
+  }
+}
+
+// The advanced tag editor on two files, the second moved away by another program while the
+// first is shown: Next saves the first and closes with a word naming the file nothing was
+// saved into (and, when the user had changed it, that those changes are lost) and the file
+// that was saved. The moved file is as it was.
+TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorSaysWhatItCouldNotSaveIntoAFileMovedAway) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    bool changedSecond;  // its page changed and saved before it was moved
+  };
+  const Case cases[] = {{"never shown", "Moved 1", false}, {"changed, then moved", "Moved 2", true}};
+  for (const Case& c : cases) TaggingFolder(QLatin1String(c.folder));  // there before the window's tree
+  const QString elsewhere = TaggingFolder(QStringLiteral("Elsewhere"));
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Songs(QLatin1String(c.folder), {QStringLiteral("song 1.mp3"), QStringLiteral("song 2.mp3")}));
+    dialogs.shown.clear();
+    dialogs.answers = {};
+    QString first, second, moved;
+    QByteArray movedBytes;
+    const bool ran = RunAdvancedTagEditor([&](TAdvancedTagEditorForm& editor) {
+      first = editor.FileList.GetFileName(0);
+      second = editor.FileList.GetFileName(1);
+      EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 2"));
+      editor.fldTitle->SetEditText(QStringLiteral("New 1"));
+      if (c.changedSecond) {
+        editor.NextButton->click();
+        EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 2 of 2"));
+        editor.fldTitle->SetEditText(QStringLiteral("New 2"));
+        editor.BackButton->click();
+        EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 2"));
+      }
+      EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Next >"));
+      moved = elsewhere + u'/' + QFileInfo(second).fileName();
+      QFile::remove(moved);
+      movedBytes = readFileBytes(second);
+      EXPECT_TRUE(QFile::rename(second, moved));
+      editor.NextButton->click();
+      EXPECT_EQ(editor.result(), int(QDialog::Accepted));
+      return editor.result();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(MutagenText(first, "TIT2"), QStringLiteral("New 1"));
+    EXPECT_TRUE(readFileBytes(moved) == movedBytes) << "the moved file was written";
+    QString said;
+    for (const QString& text : dialogs.shown)
+      if (text.contains(second)) said = text;
+    ASSERT_FALSE(said.isEmpty()) << "the editor closed without a word about " << second.toStdString() << ": "
+                                 << Shown().toStdString();
+    const qsizetype saved = said.indexOf(QLatin1String("were saved"));
+    ASSERT_GE(saved, 0) << said.toStdString();
+    EXPECT_LT(said.indexOf(second), saved) << said.toStdString();
+    EXPECT_GT(said.indexOf(first), saved) << said.toStdString();
+    EXPECT_EQ(said.contains(QLatin1String("your changes to it are lost")), c.changedSecond) << said.toStdString();
   }
 }
 
