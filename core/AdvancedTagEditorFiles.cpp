@@ -7,6 +7,7 @@
 
 #include "core/CacheHandler.h"
 #include "core/ChangedFileRefusal.h"
+#include "core/TextHelpers.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -227,10 +228,12 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
         // What the pages show is in the file now: a later save of them writes over this.
         Files.SetLoaded(Index, Handler->Committed());
         ++Result.Committed;
+        Result.CommittedItems << Index;
         if (Job.EditMode == 1) refreshRecord(Index, Files.GetFileName(Index), true);
         break;
       case CommitFileMissing:  // nothing left to write into; its cache files are gone
         Files.SetModified(Index, false);
+        Result.Gone << Index;
         break;
       case CommitAbort:
         Result.Aborted = true;
@@ -258,4 +261,17 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
 QString ATESkippedFilesText(const QStringList& Skipped) {
   return QStringLiteral("These files were not changed; their edits are kept until you save them again:\r\n\r\n") +
          Skipped.join(QStringLiteral("\r\n"));
+}
+
+QString ATEFilesGoneText(const QStringList& Gone, const QStringList& Lost, const QStringList& Saved) {
+  if (Gone.isEmpty()) return {};
+  QStringList Named;
+  for (const QString& File : Gone)
+    Named << (Lost.contains(File) ? File + QStringLiteral(" (your changes to it are lost)") : File);
+  QString Text = QStringLiteral("These files are no longer where their tags were read from (another program moved or "
+                                "deleted them), so nothing was saved into them:\r\n") +
+                 ListedForMessage(Named);
+  Text += Saved.isEmpty() ? QStringLiteral("\r\n\r\nNo file was saved.")
+                          : QStringLiteral("\r\n\r\nThe tags of these files were saved:\r\n") + ListedForMessage(Saved);
+  return Text;
 }

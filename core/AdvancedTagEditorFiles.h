@@ -83,7 +83,11 @@ struct TATECommitResult {
   // The items refused because another program changed their file after its tag was read:
   // the editor asks about each (the writers' own reports of the refusal are not shown).
   QList<int> Changed;
+  // The items whose file was no longer there (another program moved or deleted it): their
+  // cached edits had nowhere to go and are gone.
+  QList<int> Gone;
   int Committed = 0;
+  QList<int> CommittedItems;  // the items written, in list order
   bool Complete() const { return !Aborted && Skipped.isEmpty() && Changed.isEmpty(); }
 };
 
@@ -105,3 +109,8 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job);
 
 // The message that lists the files a commit left out; they keep their edits in the cache.
 QString ATESkippedFilesText(const QStringList& Skipped);
+
+// The message for a run that ends with files of its list no longer there (another program
+// moved or deleted them): which files nothing was saved into (Lost: those whose changes
+// are lost with them), and which files were saved. Empty when no file is gone.
+QString ATEFilesGoneText(const QStringList& Gone, const QStringList& Lost, const QStringList& Saved);

@@ -43,6 +43,7 @@
 #include "explorer/ATETextList.h"
 #include "online/CDDBHandlerUnit.h"
 #include "platform/dialogs.h"
+#include "platform/link_chain.h"
 #include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
@@ -556,7 +557,7 @@ void TAdvancedTagEditorForm::actNextExecute() {
     Close = !MoveTo(1);
   }
   if (Close && CommitModifiedFiles()) {
-    accept();
+    CloseAfterCommit();
     return;
   }
   SetNavigationEnabled(true);
@@ -576,7 +577,7 @@ void TAdvancedTagEditorForm::actPreviousExecute() {
 
 void TAdvancedTagEditorForm::actCloseOneFileExecute() {
   if (AnyFieldChanged()) SaveCurrentToCache();
-  if (CommitModifiedFiles()) accept();
+  if (CommitModifiedFiles()) CloseAfterCommit();
 }
 
 void TAdvancedTagEditorForm::actUndoExecute() {
@@ -608,14 +609,14 @@ void TAdvancedTagEditorForm::actAllExecute() {
     const WaitCursor Hourglass;
     Result = CommitATEFiles(Job);
   }
-  CommittedCount += Result.Committed;
+  NoteCommit(Result);
   if (Result.Complete()) {
-    accept();
+    CloseAfterCommit();
     return;
   }
   ShowCommitProblems(Result);
   if (ResolveChangedFiles(Result) && !Result.Aborted && Result.Skipped.isEmpty()) {
-    accept();
+    CloseAfterCommit();
     return;
   }
   SetNavigationEnabled(true);
@@ -632,12 +633,40 @@ bool TAdvancedTagEditorForm::CommitModifiedFiles() {
     Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
     Result = CommitATEFiles(Job);
   }
-  CommittedCount += Result.Committed;
+  NoteCommit(Result);
   NoExitQuestion = true;
   if (Result.Complete()) return true;
   ShowCommitProblems(Result);
   const bool Resolved = ResolveChangedFiles(Result);
   return Resolved && !Result.Aborted && Result.Skipped.isEmpty();
+}
+
+void TAdvancedTagEditorForm::NoteCommit(const TATECommitResult& Result) {
+  CommittedCount += Result.Committed;
+  for (const int Index : Result.CommittedItems) {
+    SavedItems_.insert(Index);
+    LostItems_.remove(Index);
+  }
+  for (const int Index : Result.Gone) LostItems_.insert(Index);
+}
+
+void TAdvancedTagEditorForm::CloseAfterCommit() {
+  if (!ModeRecords()) {
+    QStringList Gone, Lost, Saved;
+    for (int Index = 0; Index < FileList.GetCount(); ++Index) {
+      const QString Name = FileList.GetFileName(Index);
+      if (SavedItems_.contains(Index)) Saved << Name;
+      // A name whose links break is said with its reason by the commit; this is for files
+      // simply not there any more.
+      if (SavedItems_.contains(Index) || QFileInfo::exists(Name) || !platform::unreachableCause(Name).isEmpty())
+        continue;
+      Gone << Name;
+      if (LostItems_.contains(Index)) Lost << Name;
+    }
+    if (const QString Text = ATEFilesGoneText(Gone, Lost, Saved); !Text.isEmpty())
+      platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  }
+  accept();
 }
 
 void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) {

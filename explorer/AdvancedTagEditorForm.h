@@ -286,6 +286,12 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void UpdateNavigationButtons();
   bool AskExit();
   void ShowCommitProblems(const TATECommitResult& Result);
+  // Notes what a commit wrote and what it found gone.
+  void NoteCommit(const TATECommitResult& Result);
+  // Closes the editor after its commit. Files of the list that are no longer there (another
+  // program moved or deleted them) had nothing saved into them: the user is told which,
+  // and which files were saved, before the editor closes.
+  void CloseAfterCommit();
   // Asks about every item the commit refused because another program changed its file, and
   // does what the user chose; true when none of them stays to be saved (the editor may close).
   bool ResolveChangedFiles(const TATECommitResult& Result);
@@ -336,4 +342,8 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   const QSet<const QObject*>* RewriteFields_ = nullptr;
   // Items whose tag, not read whole or past the frames a load reads, the user was told about.
   QSet<int> UnreadTagShown_;
+  // The items the commits of this run wrote, and those whose cached edits found their file
+  // gone.
+  QSet<int> SavedItems_;
+  QSet<int> LostItems_;
 };

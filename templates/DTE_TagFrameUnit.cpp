@@ -13,6 +13,8 @@
 #include "controls/KZRSpeedButtonMaskEdit.h"
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRSaveFieldPanel.h"
+#include "controls/KZREdit.h"
 #include "controls/KZRTrack.h"
 #include "core/CacheHandler.h"
 #include "core/VantorInterfaceUnit.h"
@@ -79,6 +81,40 @@ int TDTE_TagFrame::GetYearValue(const QString& Name) const {
   auto* S = Control<TKZRSpeedButtonSpin>(Name);
   if (!S || !S->SaveField()) return -1;
   return S->Value();
+}
+
+QString TDTE_TagFrame::ShownValues() const {
+  QStringList Values;
+  const auto flag = [](bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); };
+  for (QWidget* W : host_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString Name = W->objectName();
+    if (!Name.contains(QLatin1String("zz"))) continue;
+    QStringList Field{Name};
+    if (auto* P = qobject_cast<TKZRFieldPanel*>(W)) Field << flag(P->Locked());
+    if (auto* S = qobject_cast<TKZRSaveFieldPanel*>(W)) Field << flag(S->SaveField());
+    if (auto* C = qobject_cast<TKZRCombo*>(W)) {
+      Field << C->EditText() << QString::number(C->ItemIndex());
+    } else if (auto* Y = qobject_cast<TKZRSpeedButtonSpin*>(W)) {
+      Field << (Y->IsEmpty() ? QString() : QString::number(Y->Value()));
+    } else if (auto* M = qobject_cast<TKZRSpeedButtonMaskEdit*>(W)) {
+      Field << M->EditMaskText();
+    } else if (auto* D = qobject_cast<TKZRSpeedButtonDateEdit*>(W)) {
+      Field << D->FullDate().toString(Qt::ISODate);
+    } else if (auto* T = qobject_cast<TKZRTrack*>(W)) {
+      Field << QString::number(T->CurrentTrack()) << QString::number(T->TotalTrack()) << flag(T->SaveField())
+            << flag(T->Locked1()) << flag(T->Locked2());
+    } else if (auto* G = qobject_cast<TKZRGenre*>(W)) {
+      Field << G->GetGenreText() << flag(G->Locked());
+    } else if (auto* B = qobject_cast<TDTE_PictureSlots*>(W)) {
+      for (auto S : TDTE_PictureSlotsModel::Precedence) {
+        const auto& Slot = B->Model().At(S);
+        Field << flag(Slot.Locked) << Slot.FileName << flag(Slot.Replaced) << flag(Slot.Removed)
+              << B->DescriptionEdit(S)->EditText() << flag(B->DescriptionEdit(S)->Locked());
+      }
+    }
+    Values << Field.join(QChar(0x1f));
+  }
+  return Values.join(QChar(0x1e));
 }
 
 // ---- The fields by id

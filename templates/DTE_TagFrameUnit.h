@@ -163,6 +163,9 @@ class TDTE_TagFrame : public QScrollArea {
   bool LoadAgainWithChanges(TToolFileList& Files, int Index, bool SaveID3v1, QString* Refusal);
   // Forgets which fields the user changed on FileName (its edits were let go).
   void ForgetEdits(const QString& Name) { edited_.remove(Name); }
+  // Everything on the page the user can change (texts, numbers, save toggles, locks,
+  // pictures) as one text: two texts differ exactly when the page was changed in between.
+  QString ShownValues() const;
   // The files whose last save failed: the finish must not commit them.
   QStringList FailedFiles() const { return failed_.values(); }
   bool IsFileFailed(const QString& Name) const { return failed_.contains(Name); }

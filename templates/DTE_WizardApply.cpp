@@ -77,17 +77,22 @@ QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const
 }
 
 TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
-                               const TProgress& Progress, const QSet<int>& WrittenBefore) {
+                               const TProgress& Progress, const QSet<int>& WrittenBefore, const QList<int>& Only) {
   TDTEApplyReport Report;
   const int Count = Files.GetCount();
-  auto leaveRest = [&](int From, const QString& Why) {
-    for (int j = From; j < Count; ++j) Report.NotWritten << Files.GetFileName(j) + QStringLiteral(": ") + Why;
+  QList<int> Indexes = Only;
+  if (Indexes.isEmpty())
+    for (int i = 0; i < Count; ++i) Indexes << i;
+  auto leaveRest = [&](qsizetype From, const QString& Why) {
+    for (qsizetype j = From; j < Indexes.size(); ++j)
+      Report.NotWritten << Files.GetFileName(Indexes[j]) + QStringLiteral(": ") + Why;
   };
-  for (int i = 0; i < Count; ++i) {
+  for (qsizetype At = 0; At < Indexes.size(); ++At) {
+    const int i = Indexes[At];
     const QString FileName = Files.GetFileName(i);
     if (Progress && !Progress(i, Count, FileName)) {
       Report.Stopped = true;
-      leaveRest(i, QStringLiteral("cancelled"));
+      leaveRest(At, QStringLiteral("cancelled"));
       break;
     }
     if (FailedPages.contains(i)) {
@@ -123,7 +128,7 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
       Report.NotWritten << FileName + QStringLiteral(": ") + Failure;
       if (Abort) {
         Report.Stopped = true;
-        leaveRest(i + 1, QStringLiteral("aborted at the disk space question"));
+        leaveRest(At + 1, QStringLiteral("aborted at the disk space question"));
         break;
       }
       continue;

@@ -30,6 +30,7 @@
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
+#include "core/TextHelpers.h"
 #include "explorer/ATEMiniPlayer.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -404,10 +405,27 @@ void TDTE_WizardMainForm::actRevertExecute() {
 }
 
 bool TDTE_WizardMainForm::ConfirmExit() {
-  return platform::dialogs().MessageDlg(
-             QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost."),
-             platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No) ==
-         platform::MsgButton::Yes;
+  QString Text = QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost.");
+  if (!Written_.isEmpty()) {
+    // Not all: what a finish wrote stays written, and the changes lost are named.
+    QStringList Saved, Lost;
+    for (int i = 0; i < FileCount(); ++i) {
+      const bool Pending = QFile::exists(Files.GetID32FileName(CacheFolder, i)) ||
+                           QFile::exists(Files.GetID31FileName(CacheFolder, i)) ||
+                           (TagPage && i == ShownIndex_ && !TagPage->FileName.isEmpty() &&
+                            TagPage->ShownValues() != ShownValues_);
+      if (Pending) Lost << Files.GetFileName(i);
+      else if (Written_.contains(i)) Saved << Files.GetFileName(i);
+    }
+    Text = QStringLiteral("Would you like to exit the wizard?");
+    if (!Saved.isEmpty())
+      Text += QStringLiteral("\r\n\r\nThese files were saved and keep their new tags:\r\n") + ListedForMessage(Saved);
+    Text += Lost.isEmpty() ? QStringLiteral("\r\n\r\nNo other change of yours is waiting to be saved.")
+                           : QStringLiteral("\r\n\r\nYour changes to these files will not be saved:\r\n") +
+                                 ListedForMessage(Lost);
+  }
+  return platform::dialogs().MessageDlg(Text, platform::MsgType::Confirmation,
+                                        platform::MsgButton::Yes | platform::MsgButton::No) == platform::MsgButton::Yes;
 }
 
 void TDTE_WizardMainForm::closeEvent(QCloseEvent* Event) {
@@ -469,7 +487,7 @@ void TDTE_WizardMainForm::CloseProgress() {
     if (Module->HasProgress()) Module->CloseProgress();
 }
 
-void TDTE_WizardMainForm::ApplyTags() {
+TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
   TDTEApplyReport Report;
   {
     BusyScope Busy(this);
@@ -484,14 +502,19 @@ void TDTE_WizardMainForm::ApplyTags() {
     QSet<int> FailedPages;
     for (int i = 0; TagPage && i < FileCount(); ++i)
       if (TagPage->IsFileFailed(Files.GetFileName(i))) FailedPages.insert(i);
-    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask, Written_);
+    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask, Written_, Only);
     CloseProgress();
     if (MainForm_) MainForm_->EnableShellNotifications();
   }
-  LastReport = Report;
   for (const int Index : Report.Written) Written_.insert(Index);
   if (const QString Text = Report.Text(); !Text.isEmpty())
     platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  return Report;
+}
+
+void TDTE_WizardMainForm::ApplyTags() {
+  const TDTEApplyReport Report = CommitFiles({});
+  LastReport = Report;
   if (const int Page = ResolveChangedFiles(Report); Page >= 0) {
     // Back to the page of the first file still to be saved; every page can be reached from
     // there and the next Finish saves what is left.
@@ -513,30 +536,50 @@ void TDTE_WizardMainForm::ApplyTags() {
 
 int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
   int Page = -1;
+  const auto backTo = [&Page](int Index) {
+    if (Page < 0 || Index < Page) Page = Index;
+  };
+  QList<int> Again;
   for (const int Index : Report.Changed) {
     const QString FileName = Files.GetFileName(Index);
     switch (AskAboutChangedFile(FileName)) {
       case TChangedFileChoice::LoadAgain: {
         // The page shows what the user saved for the file, then their changed fields are
-        // saved again on what the file holds now.
+        // saved again on what the file holds now, to be written below.
         if (TagPage) TagPage->FileName.clear();
         Step = Index + 2;
         LoadCurrentPage();
         QString Refusal;
-        if (TagPage && !TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal))
-          platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
-        if (Page < 0) Page = Index;
+        if (TagPage && TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal)) {
+          Again << Index;
+          Left_.remove(Index);
+        } else {
+          if (!Refusal.isEmpty())
+            platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
+          backTo(Index);
+        }
         break;
       }
       case TChangedFileChoice::Leave:
         QFile::remove(Files.GetID32FileName(CacheFolder, Index));
         QFile::remove(Files.GetID31FileName(CacheFolder, Index));
         if (TagPage) TagPage->ForgetEdits(FileName);
+        Left_.insert(Index);
         break;
       case TChangedFileChoice::Stay:
-        if (Page < 0) Page = Index;
+        backTo(Index);
         break;
     }
+  }
+  if (TagPage) TagPage->FileName.clear();  // the last page loaded above is saved already
+  if (!Again.isEmpty()) {
+    // What the user chose is done now, not left to a later finish the user may never give:
+    // a file changed once more meanwhile is asked about again.
+    const TDTEApplyReport Done = CommitFiles(Again);
+    LastReport.Written << Done.Written;
+    LastReport.NotWritten << Done.NotWritten;
+    LastReport.Done += Done.Done;
+    if (const int More = ResolveChangedFiles(Done); More >= 0) backTo(More);
   }
   return Page;
 }
@@ -613,10 +656,21 @@ void TDTE_WizardMainForm::LoadCurrentPage() {
   FilenameToTagRmPanel->NewFile(Files.GetFileName(Index));
   if (!AllMode && actAutoPlay->isChecked()) MiniPlayer_->ShowAndPlay();
   FilenameToTagRmPanel->ApplyFilenameToTag();
+  // What the program itself put on the page (counted tracks, filename-to-tag, dates) is
+  // part of the page as shown; only what the user changes after this counts as theirs.
+  ShownIndex_ = Index;
+  ShownValues_ = TagPage->ShownValues();
 }
 
 void TDTE_WizardMainForm::SaveCurrentPage() {
-  if (TagPage && !TagPage->FileName.isEmpty()) TagPage->SavePage(actSaveID31->isChecked());
+  if (!TagPage || TagPage->FileName.isEmpty()) return;
+  // A file already written, or left as another program saved it, keeps what it holds
+  // while the user does not change its page: a page merely passed would write counted
+  // numbers and an ID3v1 tag the user never asked for.
+  const bool Settled = Written_.contains(ShownIndex_) || Left_.contains(ShownIndex_);
+  if (Settled && TagPage->ShownValues() == ShownValues_) return;
+  Left_.remove(ShownIndex_);
+  TagPage->SavePage(actSaveID31->isChecked());
 }
 
 int TDTE_WizardMainForm::GetPlayLength() { return TagPage ? int(TagPage->SongLength) : 0; }

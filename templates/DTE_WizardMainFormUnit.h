@@ -162,9 +162,13 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   void SaveCurrentPage();
   // The finish.
   void ApplyTags();
+  // Writes the files' cache tag files into them (Only: those files; empty: every file) and
+  // notes the files written.
+  TDTEApplyReport CommitFiles(const QList<int>& Only);
   // Asks about every file the finish refused because another program changed it and does
-  // what the user chose; the index of the first file still to be saved (the page to go
-  // back to), -1 when none is.
+  // what the user chose at once: Yes writes the user's changed fields on what the file
+  // holds now, No leaves the file as it is. The index of the first file still to be saved
+  // (the page to go back to), -1 when none is.
   int ResolveChangedFiles(const TDTEApplyReport& Report);
   std::function<bool(int, int, const QString&)> MainProgress();
   void CloseProgress();
@@ -180,8 +184,14 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   std::unique_ptr<TRegVantor> Settings_;
   bool Shown_ = false;
   bool Closing_ = false;
-  // The files the finishes of this run wrote.
+  // The files the finishes of this run wrote, and the files the user chose to leave as
+  // another program saved them. The page of either is saved again only once the user
+  // changes it: passing it by Next, Back or "All >>" writes nothing into the file.
   QSet<int> Written_;
+  QSet<int> Left_;
+  // The file the page shows and everything on the page as it was shown.
+  int ShownIndex_ = -1;
+  QString ShownValues_;
   // The files whose tag of more frames than a load reads the user was told about.
   QSet<QString> PastBoundShown_;
 };

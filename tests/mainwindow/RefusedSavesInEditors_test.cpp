@@ -1,14 +1,18 @@
-// Another program (python3-mutagen) changes a file of a three-file selection while the
-// user edits it. The save that refuses it asks one question, naming the file: Yes loads
-// the file again with the user's changed fields put on what the other program saved, No
-// leaves the file as the other program left it, Cancel goes back to the editor. Whatever
-// is chosen, every file of the selection can still be reached and saved. In the advanced
-// tag editor and in the dynamic tag editor, through the real main window.
+// Another program (python3-mutagen) changes a file of a selection while the user edits
+// it. The save that refuses it asks one question, naming the file: Yes loads the file
+// again with the user's changed fields put on what the other program saved, No leaves the
+// file as the other program left it, Cancel goes back to the editor. Whatever is chosen is
+// done (or the user is told what was not), and every file of the selection can still be
+// reached and saved. A file another program moves away is named when the editor closes.
+// In the advanced tag editor and in the dynamic tag editor, through the real main window,
+// on files made by lame and oggenc.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -27,22 +31,29 @@
 
 namespace {
 
-// The tag every file starts with (argv[2] its title); an
-// Ogg file gets them as Vorbis comments.
+// The tag every file starts with (argv[2] its title, argv[3] when given its track: "2",
+// or "3/12" with a total); an Ogg file gets them as Vorbis comments. No ID3v1 tag.
 const char* const kOwnTag = R"(
 import sys
-from mutagen.id3 import ID3, TIT2, TPE1
+from mutagen.id3 import ID3, TIT2, TPE1, TRCK
 from mutagen.oggvorbis import OggVorbis
+track = sys.argv[3] if len(sys.argv) > 3 else ""
 if sys.argv[1].endswith(".ogg"):
     f = OggVorbis(sys.argv[1])
     f.delete()
     f["TITLE"], f["ARTIST"] = sys.argv[2], "First"
+    if track:
+        f["TRACKNUMBER"] = track.split("/")[0]
+        if "/" in track:
+            f["TRACKTOTAL"] = track.split("/")[1]
     f.save()
 else:
     t = ID3()
     t.add(TIT2(encoding=3, text=sys.argv[2]))
     t.add(TPE1(encoding=3, text="First"))
-    t.save(sys.argv[1], v2_version=3)
+    if track:
+        t.add(TRCK(encoding=3, text=track))
+    t.save(sys.argv[1], v1=0, v2_version=3)
 print("{}")
 )";
 
@@ -51,12 +62,21 @@ class RefusedSavesInEditors : public ExplorerWindow {
   // Three songs tagged by mutagen, settled, in the window's list, all selected; the first
   // an Ogg Vorbis file when FirstOgg.
   void ThreeSongs(bool FirstOgg = false) {
-    if (FirstOgg) folder = TaggingFolder(QStringLiteral("With Ogg"));
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) names << QStringLiteral("song %1.%2").arg(i).arg(FirstOgg && i == 1 ? "ogg" : "mp3");
+    ASSERT_NO_FATAL_FAILURE(Songs(FirstOgg ? QStringLiteral("With Ogg") : QString(), names));
+  }
+
+  // The songs Names (an Ogg Vorbis file for ".ogg"), alone in the folder Folder (the
+  // window's first folder when empty), the k-th titled "Old k" and given the k-th of Tracks;
+  // settled, in the window's list, all selected.
+  void Songs(const QString& Folder, const QStringList& Names, const QStringList& Tracks = {}) {
+    if (!Folder.isEmpty()) folder = TaggingFolder(Folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + u'/' + name);
     files.clear();
-    for (int i = 1; i <= 3; ++i) {
-      const bool ogg = FirstOgg && i == 1;
-      const QString file = Copy(ogg ? kOgg : kMp3, QStringLiteral("song %1.%2").arg(i).arg(ogg ? "ogg" : "mp3"));
-      ASSERT_TRUE(peer::runMutagen(kOwnTag, {file, QStringLiteral("Old %1").arg(i)}));
+    for (int i = 0; i < Names.size(); ++i) {
+      const QString file = Copy(Names[i].endsWith(QLatin1String(".ogg")) ? kOgg : kMp3, Names[i]);
+      ASSERT_TRUE(peer::runMutagen(kOwnTag, {file, QStringLiteral("Old %1").arg(i + 1), Tracks.value(i)}));
       files << file;
     }
     for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
@@ -66,13 +86,13 @@ class RefusedSavesInEditors : public ExplorerWindow {
       auto* view = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
       ASSERT_TRUE(view && view->TreeFrame()->BrowseTo(folder));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 3; }, kEventCeilingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == files.size(); }, kEventCeilingMs));
     ASSERT_NO_FATAL_FAILURE(SelectAll());
   }
 
   void SelectAll() {
     Named<QAction>(*form, "actSelectAll")->trigger();
-    ASSERT_EQ(list->GetSelectedCount(), 3);
+    ASSERT_EQ(list->GetSelectedCount(), files.size());
   }
 
   // The three files back to their own tags ("Old 1" to "Old 3"), settled and all selected,
@@ -140,8 +160,55 @@ class RefusedSavesInEditors : public ExplorerWindow {
 
   QString Shown() const { return dialogs.shown.join(QStringLiteral(" | ")); }
 
+  // Answers the questions about files another program changed by the file they name, each
+  // file's answers in turn; every other question (the exit question) is answered Yes.
+  void AnswerPerFile(QHash<QString, QList<platform::MsgButton>> Answers) {
+    dialogs.onShown = [this, Answers](const QString& Text) mutable {
+      platform::MsgButton Answer = platform::Yes;
+      if (Text.contains(QLatin1String("was changed after its tag was read")))
+        for (auto It = Answers.begin(); It != Answers.end(); ++It)
+          if (Text.contains(It.key()) && !It.value().isEmpty()) Answer = It.value().takeFirst();
+      dialogs.answers = {Answer};
+    };
+  }
+
+  // The dynamic tag editor's pages from the first to Finish: on each the title typed over
+  // with "New k" (k the number of the file it shows); before Finish the other program
+  // changes the files Changed, and what it left is kept in changedBytes.
+  void TypeTitlesToFinish(TDTE_WizardMainForm& Wizard, const QStringList& Changed) {
+    for (int page = 0; page < Wizard.FileCount(); ++page) {
+      const int k = files.indexOf(Wizard.FilenameEdit->text());
+      ASSERT_GE(k, 0) << Wizard.FilenameEdit->text().toStdString();
+      auto* title = Wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
+      ASSERT_NE(title, nullptr);
+      title->SetEditText(QStringLiteral("New %1").arg(k + 1));
+      if (page == Wizard.FileCount() - 1)
+        for (const QString& File : Changed) {
+          OtherProgramChanges(File);
+          changedBytes[File] = readFileBytes(File);
+        }
+      Wizard.NextButton->click();
+    }
+  }
+
+  // The tags each file had at the start again (Tracks: their tracks), settled and selected.
+  void Retag(const QStringList& Tracks = {}) {
+    for (int i = 0; i < files.size(); ++i)
+      ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1), Tracks.value(i)}));
+    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
+    ASSERT_NO_FATAL_FAILURE(SelectAll());
+    dialogs.shown.clear();
+  }
+
+  // The ID3v1 tag mutagen reads at the end of File ({} without one).
+  static QJsonObject ID3v1Of(const QString& File) {
+    const auto doc = peer::runMutagen(peer::id3v1DumpScript, {File});
+    return doc ? doc->object() : QJsonObject{{"unread", true}};
+  }
+
   const SettleTime settle{50};
   QStringList files;
+  QHash<QString, QByteArray> changedBytes;
 };
 
 // The advanced tag editor: a title typed on each of the three files, the first file
@@ -244,9 +311,9 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorsAllAsksOnceAndShowsTheFileLoa
 }
 
 // The dynamic tag editor: a title typed on each file's page, the first file changed by the
-// other program before Finish. The refusal is one question; the answers that keep the
-// user's changes bring the wizard back to that file's page, from where every page is
-// reached and the next Finish saves what is left.
+// other program before Finish. The refusal is one question; Yes writes the user's title on
+// what the other program saved there and then, and Cancel brings the wizard back to that
+// file's page, from where every page is reached and the next Finish saves what is left.
 TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReachable) {
   struct Case {
     const char* name;
@@ -255,7 +322,7 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
     bool backToPages;        // the wizard shows file 1's page again after the question
   };
   const Case cases[] = {
-      {"load again", platform::Yes, "New 1", true},
+      {"load again", platform::Yes, "New 1", false},
       {"leave it", platform::No, "Old 1", false},
       {"go back", platform::Cancel, "Old 1", true},
   };
@@ -294,10 +361,10 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
       // (A page shown again from its saved tag shows an Ogg file's unchanged comments empty;
       // the file read back below is what counts for it.)
       if (!ogg) {
-        EXPECT_EQ(artist()->EditText(), c.answer == platform::Yes ? QStringLiteral("Other") : QStringLiteral("First"));
+        EXPECT_EQ(artist()->EditText(), QStringLiteral("First"));
       }
       EXPECT_TRUE(wizard.NextButton->isEnabled());
-      if (c.answer == platform::Cancel) dialogs.answers = {platform::No};  // asked again: left this time
+      dialogs.answers = {platform::No};  // asked again: left this time
       // Every page: back to the first, then on to Finish.
       while (wizard.Step > 2 && wizard.BackButton->isEnabled()) wizard.BackButton->click();
       QSet<int> seen;
@@ -319,6 +386,179 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
     EXPECT_EQ(Read(files[1], true), QStringLiteral("New 2"));
     EXPECT_EQ(Read(files[2], true), c.backToPages ? QStringLiteral("Newer 3") : QStringLiteral("New 3"));
     EXPECT_EQ(RefusalsOf(files[0]), c.answer == platform::Cancel ? 2 : 1) << Shown().toStdString();
+  }
+}
+
+// A file answered No at the finish stays as the other program left it while the user does
+// not change its page: walking the pages again to the next Finish (into its page by Back
+// from an Ogg page whose track has a total, and by Next) writes nothing into it, neither a
+// counted total nor an ID3v1 tag it never had. Once the user changes its page, it is saved
+// as any page is.
+TEST_F(RefusedSavesInEditors, TheDynamicTagEditorLeavesAFileAnsweredNoUntilItsPageIsChanged) {
+  struct Case {
+    const char* name;
+    const char* typed;  // what the user types as its title on the way, or nothing
+  };
+  const Case cases[] = {{"its page passed", nullptr}, {"its page changed", "Typed 2"}};
+  const QStringList tracks{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3/12")};
+  ASSERT_NO_FATAL_FAILURE(Songs(QStringLiteral("Numbered"),
+                                {QStringLiteral("song 1.mp3"), QStringLiteral("song 2.mp3"), QStringLiteral("song 3.ogg")},
+                                tracks));
+  const QString& kept = files[0];  // Cancel at the finish: the wizard comes back to its page
+  const QString& left = files[1];  // No at the finish
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Retag(tracks));
+    AnswerPerFile({{kept, {platform::Cancel, platform::No}}, {left, {platform::No}}});
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      ChooseDTEFields(wizard, {QStringLiteral("Title"), QStringLiteral("Track")});
+      const auto title = [&] { return wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL")); };
+      const auto at = [&] { return files.indexOf(wizard.FilenameEdit->text()); };
+      ASSERT_NO_FATAL_FAILURE(TypeTitlesToFinish(wizard, {kept, left}));
+      EXPECT_EQ(RefusalsOf(kept), 1) << Shown().toStdString();
+      EXPECT_EQ(RefusalsOf(left), 1) << Shown().toStdString();
+      ASSERT_FALSE(wizard.Finished);
+      EXPECT_EQ(at(), 0) << "not the page of the file kept to be saved";
+      // Every page: on to the last, back to the first, and on to Finish.
+      while (wizard.Step < wizard.FileCount() + 1) wizard.NextButton->click();
+      while (wizard.Step > 2) {
+        if (c.typed && at() == 1) title()->SetEditText(QLatin1String(c.typed));
+        wizard.BackButton->click();
+      }
+      while (!wizard.Finished && wizard.Step < wizard.FileCount() + 2) wizard.NextButton->click();
+      EXPECT_TRUE(wizard.Finished) << Shown().toStdString();
+    });
+    dialogs.onShown = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(RefusalsOf(kept), 2) << Shown().toStdString();
+    EXPECT_EQ(MutagenText(left, "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
+    if (!c.typed) {
+      EXPECT_TRUE(readFileBytes(left) == changedBytes.value(left)) << "a file answered No was written";
+      EXPECT_EQ(MutagenText(left, "TRCK"), QStringLiteral("2"));
+      EXPECT_EQ(MutagenText(left, "TIT2"), QStringLiteral("Old 2"));
+      EXPECT_TRUE(ID3v1Of(left).isEmpty()) << "an ID3v1 tag the file never had";
+    } else {
+      EXPECT_EQ(MutagenText(left, "TIT2"), QLatin1String(c.typed));
+    }
+    EXPECT_EQ(MutagenText(kept, "TIT2"), QStringLiteral("Old 1"));
+    EXPECT_EQ(MutagenText(kept, "TPE1"), QStringLiteral("Other"));
+    EXPECT_EQ(Read(files[2], true), QStringLiteral("New 3"));
+  }
+}
+
+// Yes at the finish is done there and then: the user's title is written on what the other
+// program saved, before any further Finish. A Cancel of the wizard afterwards does not undo
+// it, and its question names the files saved and the file whose changes it drops; a further
+// Finish saves what was kept to be saved.
+TEST_F(RefusedSavesInEditors, TheDynamicTagEditorWritesAFileAnsweredYesAtOnce) {
+  struct Case {
+    const char* name;
+    bool thenFinish;  // else the wizard's Cancel, on the page it comes back to
+  };
+  const Case cases[] = {{"then Cancel", false}, {"then Finish", true}};
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Retag());
+    AnswerPerFile({{files[0], {platform::Yes}}, {files[1], {platform::Cancel, platform::Yes}}});
+    QString exitQuestion;
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      ChooseDTEFields(wizard, {QStringLiteral("Title"), QStringLiteral("Artist")});
+      const auto at = [&] { return files.indexOf(wizard.FilenameEdit->text()); };
+      ASSERT_NO_FATAL_FAILURE(TypeTitlesToFinish(wizard, {files[0], files[1]}));
+      EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
+      EXPECT_EQ(RefusalsOf(files[1]), 1) << Shown().toStdString();
+      ASSERT_FALSE(wizard.Finished);
+      EXPECT_EQ(at(), 1) << "not the page of the file kept to be saved";
+      // Written while the wizard is still open.
+      EXPECT_EQ(Read(files[0], true), QStringLiteral("New 1")) << "Yes was not done";
+      EXPECT_EQ(Read(files[0], false), QStringLiteral("Other"));
+      if (!c.thenFinish) {
+        const qsizetype before = dialogs.shown.size();
+        wizard.CancelButton->click();
+        ASSERT_EQ(dialogs.shown.size(), before + 1) << Shown().toStdString();
+        exitQuestion = dialogs.shown.last();
+        return;
+      }
+      for (int page = 0; page < 3 && !wizard.Finished; ++page) wizard.NextButton->click();
+      EXPECT_TRUE(wizard.Finished) << Shown().toStdString();
+    });
+    dialogs.onShown = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Read(files[0], true), QStringLiteral("New 1"));
+    EXPECT_EQ(Read(files[0], false), QStringLiteral("Other"));
+    EXPECT_EQ(Read(files[1], false), QStringLiteral("Other")) << "the other program's change was lost";
+    EXPECT_EQ(Read(files[2], true), QStringLiteral("New 3"));
+    if (c.thenFinish) {
+      EXPECT_EQ(Read(files[1], true), QStringLiteral("New 2"));
+      EXPECT_EQ(RefusalsOf(files[1]), 2) << Shown().toStdString();
+      continue;
+    }
+    EXPECT_EQ(Read(files[1], true), QStringLiteral("Old 2"));
+    // The exit question says what stays saved and what is dropped.
+    const qsizetype dropped = exitQuestion.indexOf(QLatin1String("will not be saved"));
+    ASSERT_GE(dropped, 0) << exitQuestion.toStdString();
+    const qsizetype first = exitQuestion.indexOf(files[0]), second = exitQuestion.indexOf(files[1]);
+    EXPECT_TRUE(first >= 0 && first < dropped) << exitQuestion.toStdString();
+    EXPECT_GT(second, dropped) << exitQuestion.toStdString();
+  }
+}
+
+// The advanced tag editor on two files, the second moved away by another program while the
+// first is shown: Next saves the first and closes with a word naming the file nothing was
+// saved into (and, when the user had changed it, that those changes are lost) and the file
+// that was saved. The moved file is as it was.
+TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorSaysWhatItCouldNotSaveIntoAFileMovedAway) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    bool changedSecond;  // its page changed and saved before it was moved
+  };
+  const Case cases[] = {{"never shown", "Moved 1", false}, {"changed, then moved", "Moved 2", true}};
+  for (const Case& c : cases) TaggingFolder(QLatin1String(c.folder));  // there before the window's tree
+  const QString elsewhere = TaggingFolder(QStringLiteral("Elsewhere"));
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Songs(QLatin1String(c.folder), {QStringLiteral("song 1.mp3"), QStringLiteral("song 2.mp3")}));
+    dialogs.shown.clear();
+    dialogs.answers = {};
+    QString first, second, moved;
+    QByteArray movedBytes;
+    const bool ran = RunAdvancedTagEditor([&](TAdvancedTagEditorForm& editor) {
+      first = editor.FileList.GetFileName(0);
+      second = editor.FileList.GetFileName(1);
+      EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 2"));
+      editor.fldTitle->SetEditText(QStringLiteral("New 1"));
+      if (c.changedSecond) {
+        editor.NextButton->click();
+        EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 2 of 2"));
+        editor.fldTitle->SetEditText(QStringLiteral("New 2"));
+        editor.BackButton->click();
+        EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 2"));
+      }
+      EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Next >"));
+      moved = elsewhere + u'/' + QFileInfo(second).fileName();
+      QFile::remove(moved);
+      movedBytes = readFileBytes(second);
+      EXPECT_TRUE(QFile::rename(second, moved));
+      editor.NextButton->click();
+      EXPECT_EQ(editor.result(), int(QDialog::Accepted));
+      return editor.result();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(MutagenText(first, "TIT2"), QStringLiteral("New 1"));
+    EXPECT_TRUE(readFileBytes(moved) == movedBytes) << "the moved file was written";
+    QString said;
+    for (const QString& text : dialogs.shown)
+      if (text.contains(second)) said = text;
+    ASSERT_FALSE(said.isEmpty()) << "the editor closed without a word about " << second.toStdString() << ": "
+                                 << Shown().toStdString();
+    const qsizetype saved = said.indexOf(QLatin1String("were saved"));
+    ASSERT_GE(saved, 0) << said.toStdString();
+    EXPECT_LT(said.indexOf(second), saved) << said.toStdString();
+    EXPECT_GT(said.indexOf(first), saved) << said.toStdString();
+    EXPECT_EQ(said.contains(QLatin1String("your changes to it are lost")), c.changedSecond) << said.toStdString();
   }
 }
 
