@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "platform/read_file.h"
@@ -214,6 +215,9 @@ QString TMP3Object::AttributeText() const {
 }
 
 void TMP3Object::ShowLoadErrors() const {
+  // One box for the load, however many faults its tag holds: a tag of thousands of broken
+  // frames told each of its first ones in a box of its own.
+  platform::CommandReport Report;
   for (const QString& Error : ID3v2Tag->LoadErrors) infoBox(Error);
 }
 
