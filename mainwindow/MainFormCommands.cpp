@@ -286,7 +286,7 @@ void TMainFormCommands::actEnqueueToWinampExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule();
   if (!Container || !Standard || !MainForm_->CheckSelection(true, true, true)) return;
-  for (const QString& File : GatherSelectedFiles(*Container)) Standard->EnqueueToWinamp(File);
+  Standard->EnqueueToWinamp(GatherSelectedFiles(*Container));
 }
 
 void TMainFormCommands::actPropertiesExecute() {
