@@ -29,9 +29,9 @@ CommandReport::~CommandReport() {
 }
 
 void CommandReport::tell() {
-  if (reports_.empty()) return;
+  if (isEmpty()) return;
   if (auto* outerReport = dynamic_cast<CommandReport*>(&outer_)) {
-    if (outcome_.isEmpty()) {
+    if (!heads()) {
       for (const Report& report : reports_) outerReport->add(report, true);
     } else {
       outerReport->add({text(), mostSerious(), false, 1}, true);
@@ -39,19 +39,26 @@ void CommandReport::tell() {
     return;
   }
   // One report alone is shown as it was made.
-  if (reports_.size() == 1 && reports_.front().times == 1 && outcome_.isEmpty()) {
+  if (!heads() && reports_.size() == 1 && reports_.front().times == 1) {
     const Report& only = reports_.front();
     if (only.plain) outer_.ShowMessage(only.text);
     else outer_.MessageDlg(only.text, only.type, MsgButton::OK);
     return;
   }
-  const bool allPlain = std::all_of(reports_.begin(), reports_.end(), [](const Report& r) { return r.plain; });
+  const bool allPlain = (!heads() || outcomeType_ == MsgType::Custom) &&
+                        std::all_of(reports_.begin(), reports_.end(), [](const Report& r) { return r.plain; });
   if (allPlain) outer_.ShowMessage(text());
   else outer_.MessageDlg(text(), mostSerious(), MsgButton::OK);
 }
 
+bool CommandReport::heads() const {
+  if (outcome_.isEmpty()) return false;
+  // A report alone says what happened in its own words; an outcome of a kind is told anyway.
+  return outcomeType_ != MsgType::Custom || reports_.size() > 1 || (reports_.size() == 1 && reports_.front().times > 1);
+}
+
 MsgType CommandReport::mostSerious() const {
-  MsgType most = MsgType::Custom;
+  MsgType most = heads() ? outcomeType_ : MsgType::Custom;
   for (const Report& report : reports_)
     if (seriousness(report.type) >= seriousness(most)) most = report.type;
   return most;
@@ -62,7 +69,8 @@ QString CommandReport::text() const {
   for (const Report& report : reports_)
     items << (report.times > 1 ? report.text + QStringLiteral("\r(%1 times)").arg(report.times) : report.text);
   const QString listed = listedForMessage(items, Listed, QStringLiteral("\r\r"));
-  return outcome_.isEmpty() ? listed : outcome_ + QStringLiteral("\r\r") + listed;
+  if (!heads()) return listed;
+  return listed.isEmpty() ? outcome_ : outcome_ + QStringLiteral("\r\r") + listed;
 }
 
 void CommandReport::add(const Report& report, bool fromInner) {

@@ -29,10 +29,18 @@ class CommandReport final : public Dialogs {
   CommandReport(const CommandReport&) = delete;
   CommandReport& operator=(const CommandReport&) = delete;
 
-  // What the command did, said first when there is anything to tell; alone it shows nothing.
-  void setOutcome(const QString& text) { outcome_ = text; }
-  // Whether a report was gathered.
-  bool isEmpty() const { return reports_.empty(); }
+  // What the command did, said first. Of the kind Custom it heads the reports when they are
+  // more than one (one report alone says what happened in its own words), and alone shows
+  // nothing (a save that went through); of another kind it is told even alone, as a message
+  // of that kind (the files a command could not change).
+  void setOutcome(const QString& text, MsgType type = MsgType::Custom) {
+    outcome_ = text;
+    outcomeType_ = type;
+  }
+  // Forgets the reports gathered so far: the command tells of them in its own way.
+  void drop() { reports_.clear(); }
+  // Whether nothing is to be told: no report gathered, no outcome told alone.
+  bool isEmpty() const { return reports_.empty() && (outcome_.isEmpty() || outcomeType_ == MsgType::Custom); }
   // The text the one message would show now.
   QString text() const;
 
@@ -61,10 +69,13 @@ class CommandReport final : public Dialogs {
   // gathering.
   void tell();
   MsgType mostSerious() const;
+  // Whether the outcome heads the message.
+  bool heads() const;
 
   Dialogs& outer_;     // the seam stood in for, the one that shows
   Dialogs* restored_;  // what setDialogs puts back (null: the console's)
   QString outcome_;
+  MsgType outcomeType_ = MsgType::Custom;
   std::vector<Report> reports_;
 };
 

@@ -111,14 +111,25 @@ TEST(CommandReport, OneReportIsShownAsItWasMadeAndNoneShowsNothing) {
     platform::dialogs().ShowMessage(QStringLiteral("Plain"));
   }
   {
+    // One report says what happened in its own words: the outcome does not head it.
     CommandReport Report;
-    platform::dialogs().MessageDlg(QStringLiteral("Warned"), MsgType::Warning, MsgButton::OK);
+    Report.setOutcome(QStringLiteral("Not saved."));
+    platform::dialogs().MessageDlg(QStringLiteral("Not saved: the folder cannot be written."), MsgType::Warning,
+                                   MsgButton::OK);
   }
-  ASSERT_EQ(boxes.shown.size(), 2u);
+  {
+    // An outcome of a kind is told alone.
+    CommandReport Report;
+    Report.setOutcome(QStringLiteral("These files were not written: a.mp3"), MsgType::Warning);
+  }
+  ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Plain"));
   EXPECT_TRUE(boxes.shown[0].plain);
-  EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Warned"));
+  EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Not saved: the folder cannot be written."));
   EXPECT_EQ(boxes.shown[1].type, MsgType::Warning);
+  EXPECT_EQ(boxes.shown[2].text, QStringLiteral("These files were not written: a.mp3"));
+  EXPECT_EQ(boxes.shown[2].type, MsgType::Warning);
+  EXPECT_FALSE(boxes.shown[2].plain);
 }
 
 TEST(CommandReport, QuestionsGoToTheUserAtOnceAndReportsWaitForTheEnd) {
