@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/CacheHandler.h"
-#include "core/ChangedFileRefusal.h"
+#include "platform/command_report.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -214,9 +214,10 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
     quint8 Code = CommitWriteFailed;
     const std::unique_ptr<TCacheHandler> Handler = Job.MakeHandler();
     try {
-      TCommitReportsHeld Reports;
+      // A refusal because another program changed the file is asked about instead.
+      platform::CommandReport Reports;
       Code = Handler->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache, Files.GetLoaded(Index));
-      if (Code == CommitFileChanged) Reports.Drop();
+      if (Code == CommitFileChanged) Reports.drop();
     } catch (const std::exception& E) {
       skip(Index, QString::fromLocal8Bit(E.what()));
       continue;

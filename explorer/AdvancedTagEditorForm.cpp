@@ -42,6 +42,7 @@
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "online/CDDBHandlerUnit.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
@@ -603,17 +604,21 @@ void TAdvancedTagEditorForm::actAllExecute() {
                     MakeCacheHandler, {}};
   TATECommitResult Result;
   {
-    ProgressScope Progress(General, 2, FileList.GetCount());
-    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
-    const WaitCursor Hourglass;
-    Result = CommitATEFiles(Job);
+    // What the files' saves tell, and the files not saved, in one box before any question.
+    platform::CommandReport Told;
+    {
+      ProgressScope Progress(General, 2, FileList.GetCount());
+      Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+      const WaitCursor Hourglass;
+      Result = CommitATEFiles(Job);
+    }
+    CommittedCount += Result.Committed;
+    if (!Result.Complete()) ShowCommitProblems(Result, Told);
   }
-  CommittedCount += Result.Committed;
   if (Result.Complete()) {
     accept();
     return;
   }
-  ShowCommitProblems(Result);
   if (ResolveChangedFiles(Result) && !Result.Aborted && Result.Skipped.isEmpty()) {
     accept();
     return;
@@ -625,27 +630,28 @@ bool TAdvancedTagEditorForm::CommitModifiedFiles() {
   TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr;
   TATECommitResult Result;
   {
-    ProgressScope Progress(General, 2, FileList.GetCount());
-    const WaitCursor Hourglass;
-    TATECommitJob Job{&FileList, CacheFolder, EditMode, false, MainForm ? MainForm->GetVantorDataModule() : nullptr,
-                      MakeCacheHandler, {}};
-    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
-    Result = CommitATEFiles(Job);
+    platform::CommandReport Told;
+    {
+      ProgressScope Progress(General, 2, FileList.GetCount());
+      const WaitCursor Hourglass;
+      TATECommitJob Job{&FileList, CacheFolder, EditMode, false, MainForm ? MainForm->GetVantorDataModule() : nullptr,
+                        MakeCacheHandler, {}};
+      Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+      Result = CommitATEFiles(Job);
+    }
+    CommittedCount += Result.Committed;
+    NoExitQuestion = true;
+    if (!Result.Complete()) ShowCommitProblems(Result, Told);
   }
-  CommittedCount += Result.Committed;
-  NoExitQuestion = true;
   if (Result.Complete()) return true;
-  ShowCommitProblems(Result);
   const bool Resolved = ResolveChangedFiles(Result);
   return Resolved && !Result.Aborted && Result.Skipped.isEmpty();
 }
 
-void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) {
+void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result, platform::CommandReport& Told) {
   // Whatever was not committed keeps its mark, so that closing asks before it is lost.
   NoExitQuestion = false;
-  if (!Result.Skipped.isEmpty())
-    platform::dialogs().MessageDlg(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning,
-                                   platform::MsgButton::OK);
+  if (!Result.Skipped.isEmpty()) Told.setOutcome(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning);
 }
 
 bool TAdvancedTagEditorForm::ResolveChangedFiles(const TATECommitResult& Result) {

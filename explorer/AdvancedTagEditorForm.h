@@ -34,6 +34,9 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TCacheHandler;
+namespace platform {
+class CommandReport;
+}
 class TCapitalizerObject;
 class TKZRCombo;
 class TKZREdit;
@@ -285,7 +288,8 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool MoveTo(int Step);
   void UpdateNavigationButtons();
   bool AskExit();
-  void ShowCommitProblems(const TATECommitResult& Result);
+  // The files not saved, said first in the one message of the save.
+  void ShowCommitProblems(const TATECommitResult& Result, platform::CommandReport& Told);
   // Asks about every item the commit refused because another program changed its file, and
   // does what the user chose; true when none of them stays to be saved (the editor may close).
   bool ResolveChangedFiles(const TATECommitResult& Result);

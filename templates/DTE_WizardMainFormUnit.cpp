@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
@@ -31,6 +32,7 @@
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/ATEMiniPlayer.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "tags/CapitalizerUnit.h"
@@ -471,6 +473,9 @@ void TDTE_WizardMainForm::CloseProgress() {
 
 void TDTE_WizardMainForm::ApplyTags() {
   TDTEApplyReport Report;
+  // What the files' saves tell, under the run's report of the files not written: one box
+  // before any question.
+  std::optional<platform::CommandReport> Told(std::in_place);
   {
     BusyScope Busy(this);
     WaitCursor Wait;
@@ -490,8 +495,8 @@ void TDTE_WizardMainForm::ApplyTags() {
   }
   LastReport = Report;
   for (const int Index : Report.Written) Written_.insert(Index);
-  if (const QString Text = Report.Text(); !Text.isEmpty())
-    platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  if (const QString Text = Report.Text(); !Text.isEmpty()) Told->setOutcome(Text, platform::MsgType::Warning);
+  Told.reset();
   if (const int Page = ResolveChangedFiles(Report); Page >= 0) {
     // Back to the page of the first file still to be saved; every page can be reached from
     // there and the next Finish saves what is left.
