@@ -103,10 +103,11 @@ void EnqueueToWinamp(const QStringList& FileNames) {
   qsizetype HandedOver = 0;
   // One message for the command, whatever the number of files.
   const auto NotHandedOver = [&](const QString& Why, platform::MsgType Type) {
-    const QString Which = HandedOver > 0  ? QStringLiteral("%1 of the %2 files were").arg(Files.size() - HandedOver).arg(Files.size())
-                          : Files.size() == 1 ? Files.first() + QStringLiteral(" was")
-                                              : QStringLiteral("None of the %1 files was").arg(Files.size());
-    platform::dialogs().MessageDlg(QStringLiteral("%1 not handed to the external player: %2").arg(Which, Why), Type,
+    const QString What =
+        HandedOver > 0      ? QStringLiteral("%1 of the %2 files were not").arg(Files.size() - HandedOver).arg(Files.size())
+        : Files.size() == 1 ? Files.first() + QStringLiteral(" was not")
+                            : QStringLiteral("None of the %1 files was").arg(Files.size());
+    platform::dialogs().MessageDlg(QStringLiteral("%1 handed to the external player: %2").arg(What, Why), Type,
                                    platform::MsgButton::OK);
   };
   const QString Path = LocateWinampPath();
