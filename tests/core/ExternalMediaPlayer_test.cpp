@@ -34,15 +34,19 @@ class ExternalPlayer : public SettingsTree {
   // A stand-in player: writes its arguments, one a line after their count, and writes its
   // playlist file when asked (unless told to stay silent).
   QString FakePlayer(bool writesPlaylist) {
+    QByteArray script = "printf '%s\\n' \"$#\" \"$@\" > \"$dir/args.tmp\" && mv \"$dir/args.tmp\" \"$dir/args.txt\"\n";
+    if (writesPlaylist) script += "[ \"$1\" = --write-playlist ] && echo '#EXTM3U' > \"$dir/winamp.m3u\"\n";
+    return Player(script);
+  }
+
+  // The player set to a shell script of Body, run with $dir its folder; that folder.
+  QString Player(const QByteArray& Body) {
     const QString folder = sandbox.path() + "/player";
     QDir().mkpath(folder);
     const QString program = folder + "/fakeamp";
     QFile f(program);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n"
-            "dir=$(dirname \"$0\")\n"
-            "printf '%s\\n' \"$#\" \"$@\" > \"$dir/args.tmp\" && mv \"$dir/args.tmp\" \"$dir/args.txt\"\n");
-    if (writesPlaylist) f.write("[ \"$1\" = --write-playlist ] && echo '#EXTM3U' > \"$dir/winamp.m3u\"\n");
+    f.write("#!/bin/sh\ndir=$(dirname \"$0\")\n" + Body);
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     SetValue(kAppPaths, QString(), program);
@@ -113,17 +117,7 @@ TEST_F(ExternalPlayer, ASelectionIsHandedOverInAFewStartsOrToldOnceWhyNot) {
       << dialogs.shown[1].toStdString();
 
   // Each start writes the names it was given into a file of its own.
-  const QString folder = sandbox.path() + "/player";
-  QDir().mkpath(folder);
-  const QString program = folder + "/listamp";
-  QFile p(program);
-  ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-  p.write("#!/bin/sh\n"
-          "dir=$(dirname \"$0\")\n"
-          "printf '%s\\n' \"$@\" > \"$dir/tmp.$$\" && mv \"$dir/tmp.$$\" \"$dir/start.$$\"\n");
-  p.close();
-  p.setPermissions(p.permissions() | QFileDevice::ExeOwner);
-  SetValue(kAppPaths, QString(), program);
+  const QString folder = Player("printf '%s\\n' \"$@\" > \"$dir/tmp.$$\" && mv \"$dir/tmp.$$\" \"$dir/start.$$\"\n");
   EnqueueToWinamp(files);
   EXPECT_EQ(dialogs.shown.size(), 2) << dialogs.shown.last().toStdString();
   qsizetype bytes = 0;
