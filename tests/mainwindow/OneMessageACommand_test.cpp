@@ -11,7 +11,8 @@
 //   "kept changing while it was read");
 // - a tag saved into a song in a folder that cannot be written, the tag grown or the song held
 //   open by another program (the refusal began with "Error reading MPEG (RePad). 0 bytes
-//   read." or "... could not be opened").
+//   read." or "... could not be opened");
+// - the ID3v2 tags removed from thirty songs in such a folder (a box a song, then the list).
 // Each case runs as the test OneMessageOnTheScreen.<case> in a run of this program on a screen
 // of that size (support/screen_size.h); a picture of each box is saved
 // (one_message_<size>[_openbox]_<case>_<n>.png).
