@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/CacheHandler.h"
-#include "core/ChangedFileRefusal.h"
 #include "core/TextHelpers.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
+#include "platform/command_report.h"
 #include "platform/database.h"
 #include "platform/link_chain.h"
 #include "tags/MP3Object.h"
@@ -215,9 +215,10 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
     quint8 Code = CommitWriteFailed;
     const std::unique_ptr<TCacheHandler> Handler = Job.MakeHandler();
     try {
-      TCommitReportsHeld Reports;
+      // A refusal because another program changed the file is asked about instead.
+      platform::CommandReport Reports;
       Code = Handler->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache, Files.GetLoaded(Index));
-      if (Code == CommitFileChanged) Reports.Drop();
+      if (Code == CommitFileChanged) Reports.drop();
     } catch (const std::exception& E) {
       skip(Index, QString::fromLocal8Bit(E.what()));
       continue;

@@ -1,6 +1,7 @@
 #include "core/ExternalMediaPlayer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -71,21 +72,70 @@ qint64 FindWinampWindow() {
   return StartedPid;
 }
 
-bool StartWinamp(const QStringList& Arguments) {
-  QString Path;
-  GetWinampPath(Path);
-  if (Path.isEmpty()) return false;
+namespace {
+
+bool StartProgram(const QString& Path, const QStringList& Arguments) {
   qint64 Pid = 0;
   if (!QProcess::startDetached(Path, Arguments, QString(), &Pid)) return false;
   StartedPid = Pid;
   return true;
 }
 
-void EnqueueToWinamp(const QString& FileName) {
-  if (!QFileInfo(FileName).isFile()) return;
-  // A running program takes the file from a second start of itself; a program that does
-  // not run yet is started with it, so the file is never lost.
-  StartWinamp({FileName});
+QString NotStartedText(const QString& Program) {
+  return QStringLiteral("The external player\r%1\rcould not be started.").arg(Program);
+}
+
+}  // namespace
+
+bool StartWinamp(const QStringList& Arguments) {
+  QString Path;
+  GetWinampPath(Path);
+  return !Path.isEmpty() && StartProgram(Path, Arguments);
+}
+
+void EnqueueToWinamp(const QString& FileName) { EnqueueToWinamp(QStringList{FileName}); }
+
+void EnqueueToWinamp(const QStringList& FileNames) {
+  QStringList Files;
+  for (const QString& File : FileNames)
+    if (QFileInfo(File).isFile()) Files << File;
+  if (Files.isEmpty()) return;
+  qsizetype HandedOver = 0;
+  // One message for the command, whatever the number of files.
+  const auto NotHandedOver = [&](const QString& Why, platform::MsgType Type) {
+    const QString What =
+        HandedOver > 0      ? QStringLiteral("%1 of the %2 files were not").arg(Files.size() - HandedOver).arg(Files.size())
+        : Files.size() == 1 ? Files.first() + QStringLiteral(" was not")
+                            : QStringLiteral("None of the %1 files was").arg(Files.size());
+    platform::dialogs().MessageDlg(QStringLiteral("%1 handed to the external player: %2").arg(What, Why), Type,
+                                   platform::MsgButton::OK);
+  };
+  const QString Path = LocateWinampPath();
+  if (Path.isEmpty()) {
+    NotHandedOver(QStringLiteral("Could not locate Winamp path"), platform::MsgType::Information);
+    return;
+  }
+  // A running program takes the files from a second start of itself; a program that does
+  // not run yet is started with them, so no file is lost.
+  QStringList Batch;
+  qsizetype Bytes = 0;
+  const auto Hand = [&] {
+    if (!StartProgram(Path, Batch)) {
+      NotHandedOver(NotStartedText(Path), platform::MsgType::Error);
+      return false;
+    }
+    HandedOver += Batch.size();
+    Batch.clear();
+    Bytes = 0;
+    return true;
+  };
+  for (const QString& File : Files) {
+    const qsizetype Size = QFile::encodeName(File).size() + 1;
+    if (!Batch.isEmpty() && Bytes + Size > kEnqueueArgumentBytes && !Hand()) return;
+    Batch << File;
+    Bytes += Size;
+  }
+  Hand();
 }
 
 void GetWinampPlaylistFile(QString& Path) {
@@ -96,8 +146,7 @@ void GetWinampPlaylistFile(QString& Path) {
   const QString PlaylistFile = QFileInfo(Program).absolutePath() + QStringLiteral("/winamp.m3u");
   const QDateTime Requested = QDateTime::currentDateTime().addMSecs(-1);
   if (!StartWinamp({kPlaylistRequestArgument})) {
-    platform::dialogs().MessageDlg(QStringLiteral("The external player\r%1\rcould not be started.").arg(Program),
-                                   platform::MsgType::Error, platform::MsgButton::OK);
+    platform::dialogs().MessageDlg(NotStartedText(Program), platform::MsgType::Error, platform::MsgButton::OK);
     return;
   }
 

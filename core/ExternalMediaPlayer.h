@@ -41,6 +41,14 @@ QString RemoveCharacter(const QString& Text, QChar Character);
 
 // Hands an existing file to the program (started with the file when it does not run).
 void EnqueueToWinamp(const QString& FileName);
+// Hands the existing files of FileNames to the program, in as few starts as the bound on one
+// start's arguments allows (kEnqueueArgumentBytes). With no program set, or a start that
+// fails, the user is told once that the files were not handed over, and no more is tried:
+// a selection of thousands of files gave a box for each.
+void EnqueueToWinamp(const QStringList& FileNames);
+// The bytes of file names one start is given at the most: far below what the system takes
+// (its bound on one start's arguments is some hundred kilobytes at the least).
+inline constexpr qsizetype kEnqueueArgumentBytes = 64 * 1024;
 
 // Asks the program for its playlist file; Path is that file, or empty when the program did
 // not write it in time (which is said, naming the file) or could not be started.

@@ -177,6 +177,8 @@ class TStandardDatabaseDataModule : public QObject {
   void SetContinuous(bool Value);
   void GetPlaylistNamesAndIDs(QStringList& Names, TIntegerList& IDs);
   void EnqueueToWinamp(const QString& FileName);
+  // The files of one command, told once when they cannot be handed over.
+  void EnqueueToWinamp(const QStringList& FileNames);
   void GetWinampPlaylistFile(QString& Path);
 
   // Database and selection.

@@ -197,5 +197,6 @@ void TStandardDatabaseDataModule::GetPlaylistNamesAndIDs(QStringList& Names, TIn
 }
 
 void TStandardDatabaseDataModule::EnqueueToWinamp(const QString& FileName) { ::EnqueueToWinamp(FileName); }
+void TStandardDatabaseDataModule::EnqueueToWinamp(const QStringList& FileNames) { ::EnqueueToWinamp(FileNames); }
 
 void TStandardDatabaseDataModule::GetWinampPlaylistFile(QString& Path) { ::GetWinampPlaylistFile(Path); }

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "core/SafeFileName.h"
+#include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
@@ -73,9 +74,7 @@ bool IsMPEGPlusFile(const QString& FileName) {
 }
 
 QString ListedForMessage(const QStringList& Items, int Shown) {
-  QString text = Items.mid(0, Shown).join(QLatin1Char('\r'));
-  if (Items.size() > Shown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - Shown);
-  return text;
+  return platform::listedForMessage(Items, Shown, QStringLiteral("\r"));
 }
 
 QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName, Qt::CaseSensitivity Compare) {

@@ -42,6 +42,7 @@
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "online/CDDBHandlerUnit.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/link_chain.h"
 #include "platform/xdg_folders.h"
@@ -604,17 +605,21 @@ void TAdvancedTagEditorForm::actAllExecute() {
                     MakeCacheHandler, {}};
   TATECommitResult Result;
   {
-    ProgressScope Progress(General, 2, FileList.GetCount());
-    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
-    const WaitCursor Hourglass;
-    Result = CommitATEFiles(Job);
+    // What the files' saves tell, and the files not saved, in one box before any question.
+    platform::CommandReport Told;
+    {
+      ProgressScope Progress(General, 2, FileList.GetCount());
+      Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+      const WaitCursor Hourglass;
+      Result = CommitATEFiles(Job);
+    }
+    if (!Result.Complete()) ShowCommitProblems(Result, Told);
   }
   NoteCommit(Result);
   if (Result.Complete()) {
     CloseAfterCommit();
     return;
   }
-  ShowCommitProblems(Result);
   if (ResolveChangedFiles(Result) && !Result.Aborted && Result.Skipped.isEmpty()) {
     CloseAfterCommit();
     return;
@@ -626,17 +631,20 @@ bool TAdvancedTagEditorForm::CommitModifiedFiles() {
   TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr;
   TATECommitResult Result;
   {
-    ProgressScope Progress(General, 2, FileList.GetCount());
-    const WaitCursor Hourglass;
-    TATECommitJob Job{&FileList, CacheFolder, EditMode, false, MainForm ? MainForm->GetVantorDataModule() : nullptr,
-                      MakeCacheHandler, {}};
-    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
-    Result = CommitATEFiles(Job);
+    platform::CommandReport Told;
+    {
+      ProgressScope Progress(General, 2, FileList.GetCount());
+      const WaitCursor Hourglass;
+      TATECommitJob Job{&FileList, CacheFolder, EditMode, false, MainForm ? MainForm->GetVantorDataModule() : nullptr,
+                        MakeCacheHandler, {}};
+      Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+      Result = CommitATEFiles(Job);
+    }
+    NoExitQuestion = true;
+    if (!Result.Complete()) ShowCommitProblems(Result, Told);
   }
   NoteCommit(Result);
-  NoExitQuestion = true;
   if (Result.Complete()) return true;
-  ShowCommitProblems(Result);
   const bool Resolved = ResolveChangedFiles(Result);
   return Resolved && !Result.Aborted && Result.Skipped.isEmpty();
 }
@@ -669,12 +677,10 @@ void TAdvancedTagEditorForm::CloseAfterCommit() {
   accept();
 }
 
-void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) {
+void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result, platform::CommandReport& Told) {
   // Whatever was not committed keeps its mark, so that closing asks before it is lost.
   NoExitQuestion = false;
-  if (!Result.Skipped.isEmpty())
-    platform::dialogs().MessageDlg(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning,
-                                   platform::MsgButton::OK);
+  if (!Result.Skipped.isEmpty()) Told.setOutcome(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning);
 }
 
 bool TAdvancedTagEditorForm::ResolveChangedFiles(const TATECommitResult& Result) {

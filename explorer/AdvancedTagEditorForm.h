@@ -34,6 +34,9 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TCacheHandler;
+namespace platform {
+class CommandReport;
+}
 class TCapitalizerObject;
 class TKZRCombo;
 class TKZREdit;
@@ -285,7 +288,8 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool MoveTo(int Step);
   void UpdateNavigationButtons();
   bool AskExit();
-  void ShowCommitProblems(const TATECommitResult& Result);
+  // The files not saved, said first in the one message of the save.
+  void ShowCommitProblems(const TATECommitResult& Result, platform::CommandReport& Told);
   // Notes what a commit wrote and what it found gone.
   void NoteCommit(const TATECommitResult& Result);
   // Closes the editor after its commit. Files of the list that are no longer there (another

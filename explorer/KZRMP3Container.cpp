@@ -1,5 +1,4 @@
 #include "explorer/KZRMP3Container.h"
-#include "core/TextHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +10,7 @@
 #include "core/KZRFolderScan.h"
 #include "core/KZRRecordFill.h"
 #include "core/PathChanges.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/shell_watcher.h"
 #include "tags/MP3Object.h"
@@ -22,8 +22,6 @@ namespace {
 // batches and a slow one still shows its rows growing.
 constexpr std::size_t FirstBatch = 32;
 constexpr int RowsShownEveryMs = 100;
-// At most this many errors are listed in the closing message.
-constexpr int ListedErrors = 20;
 }  // namespace
 
 TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
@@ -308,10 +306,13 @@ void TKZRMP3Container::reportLoadErrors(bool Quietly) {
     emit LoadErrorsNoted(Text);
     return;
   }
-  const QString shown = ListedForMessage(loadErrors_, ListedErrors);
+  const QStringList Errors = loadErrors_;
   for (const QString& file : std::as_const(loadErrorFiles_)) warned_.insert(file);
   forgetLoadErrors();
-  platform::dialogs().MessageDlg(shown, platform::MsgType::Warning, platform::OK);
+  // One box for the list, however many files and faults: the same fault of one tag once, the
+  // first ten and how many more.
+  platform::CommandReport Report;
+  for (const QString& Error : Errors) platform::dialogs().MessageDlg(Error, platform::MsgType::Warning, platform::OK);
 }
 
 QString TKZRMP3Container::rowFile(const TKZRNode* Node) const {

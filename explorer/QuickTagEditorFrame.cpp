@@ -30,6 +30,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "core/VocabularyTables.h"
 #include "platform/private_folder.h"
+#include "platform/command_report.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/link_chain.h"
@@ -544,6 +545,11 @@ void TQuickTagEditorFrame::actApplyExecute() {
     Applied_ = true;
     return;
   }
+  // What the apply meets on its way (the file's tag read again, the write, the views that
+  // follow) is told in one box after it, which says first whether the changes were saved.
+  platform::CommandReport Report;
+  const QString File = FileName_;
+  Report.setOutcome(QStringLiteral("The changes to %1 were not saved.").arg(File));
   // A file that is gone gets nothing, and the user hears why: the changes stay in the
   // fields, unapplied.
   if (!QFileInfo(FileName_).isFile()) {
@@ -569,6 +575,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
       platform::dialogs().MessageDlg(FileNotThereText(FileName_), platform::MsgType::Warning, platform::OK);
     return;
   }
+  Report.setOutcome(QStringLiteral("The changes to %1 were saved.").arg(File));
   // Applied before the views refresh: a refreshed row may load the file again, and must
   // find nothing left to write.
   LoadedFile_ = WrittenFile;

@@ -23,6 +23,7 @@
 #include "mainwindow/FilePropertiesDialog.h"
 #include "mainwindow/PreferencesToolBaseFormUnit.h"
 #include "mainwindow/SelectColumnsToolBaseFormUnit.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
@@ -196,10 +197,21 @@ QWidget* TMainFormCommands::OwnerWindow() const { return qobject_cast<QWidget*>(
 
 int TMainFormCommands::RunTool(QDialog& Tool) { return RunModal ? RunModal(Tool) : Tool.exec(); }
 
+namespace {
+
+QString FailedFilesText(const QString& Heading, const QStringList& Files) {
+  return Heading + QStringLiteral("\r\r") + ListedForMessage(Files);
+}
+
+}  // namespace
+
 void ReportFailedFiles(const QString& Heading, const QStringList& Files) {
   if (Files.isEmpty()) return;
-  platform::dialogs().MessageDlg(Heading + QStringLiteral("\r\r") + ListedForMessage(Files),
-                                 platform::MsgType::Warning, platform::OK);
+  platform::dialogs().MessageDlg(FailedFilesText(Heading, Files), platform::MsgType::Warning, platform::OK);
+}
+
+void ReportFailedFiles(const QString& Heading, const QStringList& Files, platform::CommandReport& Report) {
+  if (!Files.isEmpty()) Report.setOutcome(FailedFilesText(Heading, Files), platform::MsgType::Warning);
 }
 
 // ---- Tool launchers
@@ -286,7 +298,7 @@ void TMainFormCommands::actEnqueueToWinampExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule();
   if (!Container || !Standard || !MainForm_->CheckSelection(true, true, true)) return;
-  for (const QString& File : GatherSelectedFiles(*Container)) Standard->EnqueueToWinamp(File);
+  Standard->EnqueueToWinamp(GatherSelectedFiles(*Container));
 }
 
 void TMainFormCommands::actPropertiesExecute() {

@@ -21,6 +21,9 @@ class QWidget;
 class TKZRContainer;
 class TKZRFolderDialog;
 class TPathChanges;
+namespace platform {
+class CommandReport;
+}
 
 class TMainFormCommands : public QObject {
   Q_OBJECT
@@ -148,3 +151,6 @@ class TMainFormCommands : public QObject {
 
 // Lists the files a command could not handle, after a heading; nothing when there are none.
 void ReportFailedFiles(const QString& Heading, const QStringList& Files);
+// The same list said first in the command's one message, before what the files' saves told
+// on the way (each save's fault in a box of its own came before, a box a file).
+void ReportFailedFiles(const QString& Heading, const QStringList& Files, platform::CommandReport& Report);

@@ -24,6 +24,7 @@
 #include "explorer/TagSyncToolBaseFormUnit.h"
 #include "explorer/WipeTagsToolbaseFormUnit.h"
 #include "mainwindow/MainFormCommands.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
@@ -208,6 +209,7 @@ void TMainFormCommands::RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int
   if (!Container || !MainForm_->CheckSelection(true, IncludeOgg, IncludeMusepack)) return;
   SetActivity(kDeletingTags);
   const auto Idle = qScopeGuard([this] { SetActivity(QString()); });
+  platform::CommandReport Report;
   const QStringList Files = GatherSelectedFiles(*Container);
   if (!Files.isEmpty() && Confirm && !Confirm()) return;
   QStringList Failed;
@@ -215,7 +217,7 @@ void TMainFormCommands::RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int
   // The library's records follow the files' new tags.
   if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) WriteTagsIntoRecords(*Container);
   MainForm_->RefreshActiveView();
-  ReportFailedFiles(kNotWritten, Failed);
+  ReportFailedFiles(kNotWritten, Failed, Report);
 }
 
 void TMainFormCommands::SwitchCommand(const QString& FieldA, const QString& FieldB) {
@@ -282,6 +284,7 @@ void TMainFormCommands::actWipeTagsExecute() {
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
   SetActivity(kDeletingTags);
   const auto Idle = qScopeGuard([this] { SetActivity(QString()); });
+  platform::CommandReport Report;
   const QStringList Files = GatherSelectedFiles(*Container);
   if (Files.isEmpty()) return;
   QStringList Failed;
@@ -296,12 +299,13 @@ void TMainFormCommands::actWipeTagsExecute() {
   // Whatever the result: the records and the rows show the files as they are now.
   if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) WriteTagsIntoRecords(*Container);
   MainForm_->RefreshActiveView();
-  ReportFailedFiles(kNotWritten, Failed);
+  ReportFailedFiles(kNotWritten, Failed, Report);
 }
 
 void TMainFormCommands::actSyncTagsExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  platform::CommandReport Report;
   const QStringList Files = GatherSelectedFiles(*Container);
   auto Tool = TToolBaseForm::CreateTool<TTagSyncToolBaseForm>(OwnerWindow(), MainForm_->GetStandardDataModule(),
                                                               MainForm_->GetVantorDataModule());
@@ -310,7 +314,7 @@ void TMainFormCommands::actSyncTagsExecute() {
   if (RunTool(*Tool) != QDialog::Accepted) return;
   if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) WriteTagsIntoRecords(*Container);
   MainForm_->RefreshActiveView();
-  ReportFailedFiles(kNotWritten, Tool->FailedFiles());
+  ReportFailedFiles(kNotWritten, Tool->FailedFiles(), Report);
 }
 
 void TMainFormCommands::actRateFilesExecute() {
@@ -323,6 +327,7 @@ void TMainFormCommands::actRateFilesExecute() {
   TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule();
   const int Rating = Standard ? Standard->RatingValue : 0;
   const FileOperation Rate = [this, Rating](const QString& File) { return RateFile(File, Rating); };
+  platform::CommandReport Report;
   QStringList Failed;
 
   if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) {
@@ -359,5 +364,5 @@ void TMainFormCommands::actRateFilesExecute() {
     if (!Files.isEmpty()) Failed = RunWithProgress(Files, kApplyingRating, 1, Rate);
   }
   MainForm_->RefreshActiveView();
-  ReportFailedFiles(kNotWritten, Failed);
+  ReportFailedFiles(kNotWritten, Failed, Report);
 }

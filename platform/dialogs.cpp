@@ -29,6 +29,12 @@ QString withLineFeeds(const QString& text) {
   return lines;
 }
 
+QString listedForMessage(const QStringList& items, int shown, const QString& separator) {
+  QString text = items.mid(0, shown).join(separator);
+  if (items.size() > shown) text += separator + QStringLiteral("... and %1 more").arg(items.size() - shown);
+  return text;
+}
+
 Dialogs& dialogs() { return *g_current; }
 
 void errorBox(const QString& text) { dialogs().MessageDlg(text, MsgType::Error, OK); }

@@ -63,6 +63,11 @@ class Dialogs {
 // text shows it as a space.
 QString withLineFeeds(const QString& text);
 
+// The items of a message that lists them (files, faults), bounded: the first Shown of them
+// with Separator between, then "... and N more" when there are more; so a long list gives
+// one box of readable length.
+QString listedForMessage(const QStringList& items, int shown, const QString& separator);
+
 // A message that only reports, in an error or an information box with an OK button.
 void errorBox(const QString& text);
 void infoBox(const QString& text);

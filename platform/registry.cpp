@@ -355,8 +355,9 @@ struct Registry::Store {
                       QString* why);
 
   QString keptChanging() const {
-    return QStringLiteral("The settings file %1 kept changing while it was read: another program is writing it. "
-                          "Nothing was read from it or written to it; try again when that program has finished.")
+    return QStringLiteral("The settings file %1 is busy: another program holds it open to write it, and did not let it "
+                          "go (or kept changing it) while the program waited. Nothing was read from it or written to "
+                          "it; try again when that program has closed it.")
         .arg(file);
   }
 

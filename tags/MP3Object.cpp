@@ -10,9 +10,12 @@
 #include <new>
 #include <string_view>
 #include <typeinfo>
+#include <unistd.h>
 
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "platform/link_chain.h"
 #include "platform/read_file.h"
 #include "platform/safe_write.h"
 #include "tags/MPCAudioTypeUnit.h"
@@ -214,6 +217,9 @@ QString TMP3Object::AttributeText() const {
 }
 
 void TMP3Object::ShowLoadErrors() const {
+  // One box for the load, however many faults its tag holds: a tag of thousands of broken
+  // frames told each of its first ones in a box of its own.
+  platform::CommandReport Report;
   for (const QString& Error : ID3v2Tag->LoadErrors) infoBox(Error);
 }
 
@@ -559,6 +565,23 @@ quint8 TMP3Object::CheckFreeDiskSpace(const QString& Name, qint64 Required) {
   }
 }
 
+namespace {
+
+// Why a save through a new copy of Name could not begin, said plainly. A folder that cannot be
+// written (read-only, or not the user's) is said first, as the user can mend it: the writer's
+// own words would tell only that a temporary file could not be made, after a heading about
+// reading or opening the file that is not what happened. Other faults keep Heading and Why.
+QString copyNotBegunText(const QString& Name, const QString& Heading, const QString& Why) {
+  const platform::LinkEnd End = platform::followLinks(Name);
+  const QString Folder = QFileInfo(End.path.isEmpty() ? Name : End.path).absolutePath();
+  if (::access(QFile::encodeName(Folder).constData(), W_OK) == 0) return Heading + Why;
+  return QStringLiteral("The tag of %1 was not saved: its folder %2 cannot be written (%3), and this change needs a "
+                        "new copy of the file made in that folder. The file was left unchanged.")
+      .arg(Name, Folder, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+}  // namespace
+
 bool TMP3Object::RefuseChangedFile(const QString& Name) {
   WriteRefusedAsChanged = true;
   errorBox(SaveRefusedAsChangedText(Name));
@@ -593,7 +616,8 @@ bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool Writ
     if (AudioData.isEmpty()) {
       Error = QStringLiteral("Couldn't save the file. 0 bytes written.");
     } else if (!Writer.openForRewrite()) {
-      Error = Writer.errorString();
+      errorBox(copyNotBegunText(Name, ErrorPrefix, Writer.errorString() + QStringLiteral("\r File:") + Name));
+      return false;
     } else if (!Expected.matches(Writer.originalHandle())) {
       return RefuseChangedFile(Name);
     } else if (Writer.write(ID3v2.data()) && Writer.write(AudioData) && Writer.write(Lyrics3.data()) &&
@@ -736,7 +760,7 @@ bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan,
                                    const QString& OpenError, const QString& CommitError) {
   platform::SafeWriter Writer(Name);
   if (!Writer.openForRewrite()) {
-    errorBox(OpenError + Writer.errorString());
+    errorBox(copyNotBegunText(Name, OpenError, Writer.errorString()));
     return false;
   }
   if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);

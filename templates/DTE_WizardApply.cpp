@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/CacheHandler.h"
-#include "core/ChangedFileRefusal.h"
+#include "platform/command_report.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -112,11 +112,11 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
     bool Abort = false;
     Changed_ = false;
     try {
-      TCommitReportsHeld Reports;
+      platform::CommandReport Reports;
       Failure = TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis
                     ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i), Files.GetLoaded(i))
                     : ApplyMPEG(FileName, ID32, ID31, Files.GetLoaded(i), Abort);
-      if (Changed_) Reports.Drop();
+      if (Changed_) Reports.drop();
     } catch (...) {
       Failure = errorText(std::current_exception());
     }

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
@@ -32,6 +33,7 @@
 #include "core/RegVantor.h"
 #include "core/TextHelpers.h"
 #include "explorer/ATEMiniPlayer.h"
+#include "platform/command_report.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "tags/CapitalizerUnit.h"
@@ -489,6 +491,9 @@ void TDTE_WizardMainForm::CloseProgress() {
 
 TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
   TDTEApplyReport Report;
+  // What the files' saves tell, under the run's report of the files not written: one box
+  // before any question.
+  std::optional<platform::CommandReport> Told(std::in_place);
   {
     BusyScope Busy(this);
     WaitCursor Wait;
@@ -507,8 +512,8 @@ TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
     if (MainForm_) MainForm_->EnableShellNotifications();
   }
   for (const int Index : Report.Written) Written_.insert(Index);
-  if (const QString Text = Report.Text(); !Text.isEmpty())
-    platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  if (const QString Text = Report.Text(); !Text.isEmpty()) Told->setOutcome(Text, platform::MsgType::Warning);
+  Told.reset();
   return Report;
 }
 

@@ -28,6 +28,7 @@
 #include "online/CDDBWizardApply.h"
 #include "platform/dialogs.h"
 #include "support/event_wait.h"
+#include "support/message_box_watch.h"
 #include "support/screen_size.h"
 #include "support/screenshot.h"
 #include "support/window_manager_screen.h"
@@ -106,34 +107,6 @@ const MessageCase kMessages[] = {
      }},
 };
 
-// Why Box does not lie whole inside the free area with its buttons in sight; empty when it
-// does. Under a window manager the frame and the area are the X server's, once the window
-// manager has framed the box.
-QString Unfit(QMessageBox& Box) {
-  QStringList Faults;
-  if (RunsUnderWindowManager()) {
-    const QString Display = qEnvironmentVariable("DISPLAY");
-    const QRect Area = ReadWorkArea(Display);
-    QString Fault;
-    // A box that never fits is told by the fault found last.
-    (void)QTest::qWaitFor([&] { return (Fault = WholeInsideFault(ReadServerWindow(Display, Box.winId()), Area)).isEmpty(); },
-                    kEventCeilingMs);
-    if (!Fault.isEmpty()) Faults << Fault;
-  } else {
-    const QRect Area = Box.screen()->availableGeometry();
-    if (!Area.contains(Box.frameGeometry()))
-      Faults << QStringLiteral("its frame %1 reaches past the area %2").arg(RectText(Box.frameGeometry()), RectText(Area));
-  }
-  if (Box.minimumWidth() > Box.width() || Box.minimumHeight() > Box.height())
-    Faults << QStringLiteral("it is smaller than its least size");
-  for (QAbstractButton* Button : Box.buttons()) {
-    const QRect At(Button->mapTo(&Box, QPoint(0, 0)), Button->size());
-    if (!Button->isVisible() || !Box.rect().contains(At))
-      Faults << QStringLiteral("its button %1 lies at %2 out of sight").arg(Button->text(), RectText(At));
-  }
-  return Faults.join(QStringLiteral("; "));
-}
-
 // One row of the table, on the screen the run was started with.
 class LongMessageOnTheScreen : public StandardDatabase {
  public:
@@ -154,7 +127,7 @@ class LongMessageOnTheScreen : public StandardDatabase {
       if (!Box) return;
       Watch.stop();
       for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-      Fault = Unfit(*Box);
+      Fault = MessageBoxFault(*Box);
       SaveShot(Box, QStringLiteral("long_message_%1x%2%3_%4")
                         .arg(kSmallScreen.width())
                         .arg(kSmallScreen.height())

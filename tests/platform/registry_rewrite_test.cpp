@@ -244,7 +244,7 @@ TEST(SettingsRewrittenInPlace, AFileThatStaysInTheMiddleOfARewriteRefusesTheSave
   const QString why = reg.errorString();
   ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(why.contains(theSettingsFile()) && why.contains(QStringLiteral("kept changing"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(theSettingsFile()) && why.contains(QStringLiteral("holds it open"))) << why.toStdString();
   expectBaseValues();
 
   ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(2))) << reg.errorString().toStdString();
