@@ -110,3 +110,29 @@ TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the bar keeps for storing is the place each band was given: neither the row the
+// layout opened for want of room nor the place of a band hidden meanwhile.
+TEST(ControlBar, TheWantedPlacesStayWhateverTheLayoutDid) {
+  TControlBar bar;
+  QList<QPushButton*> bands;
+  for (const char* caption : {"views", "playlists", "tools"}) {
+    bands << new QPushButton(QLatin1String(caption));
+    bands.last()->setFixedSize(300, 30);
+    bar.AddBand(bands.last());
+  }
+  bar.show();
+  bar.resize(700, 90);
+  const QList<QPoint> wanted{{0, 0}, {400, 0}, {900, 0}};
+  for (int band = 0; band < bands.size(); ++band) bar.SetBandPosition(bands[band], wanted[band]);
+  ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(400, 30)) << "the tools band is on a row of its own";
+  bands[1]->hide();
+  ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(400, 0)) << "the tools band took the hidden band's place";
+  for (int band = 0; band < bands.size(); ++band) EXPECT_EQ(bar.WantedBandPosition(bands[band]), wanted[band]);
+  bands[1]->show();
+  EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(400, 30));
+}
+
+}  // namespace

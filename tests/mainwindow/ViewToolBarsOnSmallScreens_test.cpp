@@ -1,9 +1,9 @@
 // The tool bars of the database and playlist explorers in the real main window on an
 // 800 x 600 screen, offscreen and under openbox: no tool bar row is an empty band (also after
-// a start that found the rows the folder explorer left, with its playlists bar on a row of
-// its own); a bar with no room for all its commands offers them in its overflow menu (»),
-// enabled: the tools bar's drop-downs with their menus, the first-character keys filtering
-// as their buttons do; and the bars' commands add nothing to the window's least width.
+// a start that found rows stored with the playlists bar on a row of its own); a bar with no
+// room for all its commands offers them in its overflow menu (»), enabled: the tools bar's
+// drop-downs with their menus, the first-character keys filtering as their buttons do; and
+// the bars' commands add nothing to the window's least width.
 //
 // The offscreen platform takes its screen size when the program starts: the checks run as
 // the tests ToolBarsOnTheScreen.* in a run of this program on a screen of that size
@@ -223,16 +223,23 @@ class ToolBarsOnTheScreen : public MainWindow {
   void NoRowIsEmpty() {
     {
       // The first start shows the folder explorer, the one view with a playlists bar: at this
-      // width on a row of its own, between the views' and the tools' rows, where the window
-      // keeps the rows when it closes.
+      // width on a row of its own, between the views' and the tools' rows.
       auto Form = OpenShown();
       ASSERT_TRUE(Form->PlayerHostPanel->isVisible());
       ASSERT_LT(Form->ToolbarHostPanel->y(), Form->PlayerHostPanel->y());
       ASSERT_LT(Form->PlayerHostPanel->y(), Form->ToolsHostPanel->y());
       EXPECT_EQ(EmptyRows(*Form).join(QStringLiteral(" | ")).toStdString(), "") << "the folder explorer";
+      const QPoint Player = Form->PlayerHostPanel->pos(), Tools = Form->ToolsHostPanel->pos();
       Form->close();
+      // The rows stored, as the user may set them (and as builds that stored the layout's rows
+      // left them): the playlists bar on a row of its own.
+      auto Settings = Stored();
+      Settings->SetPlayerToolbarX(Player.x());
+      Settings->SetPlayerToolbarY(Player.y());
+      Settings->SetToolsToolbarX(Tools.x());
+      Settings->SetToolsToolbarY(Tools.y());
     }
-    ASSERT_LT(Stored()->GetPlayerToolbarY(), Stored()->GetToolsToolbarY()) << "the rows were not kept";
+    ASSERT_LT(Stored()->GetPlayerToolbarY(), Stored()->GetToolsToolbarY()) << "the rows were not stored";
     // The next start, and the views without a playlists bar.
     auto Form = OpenShown();
     Form->actCreateDBExplorerView->trigger();
