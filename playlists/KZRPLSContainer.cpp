@@ -205,14 +205,14 @@ void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
   if (!item) return;
   const QString file = item->FileName;
   if (!QFileInfo(file).isFile()) return;
-  // The tag columns and the file date are read again; the stream columns stay.
+  // The tag columns, the file date and the file's size (a tag saved through a copy changes
+  // it) are read again; the stream columns stay.
   const TKZRNodeData old = Node->Data;
   fillFromFile(Node->Data, file);
   TKZRNodeData& d = Node->Data;
   d.FormatText = old.FormatText;
   d.LengthSeconds = old.LengthSeconds;
   d.LengthText = old.LengthText;
-  d.FileSize = old.FileSize;
   d.Bitrate = old.Bitrate;
   d.Frequency = old.Frequency;
   d.EncodingType = old.EncodingType;
