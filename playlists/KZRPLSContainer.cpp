@@ -198,7 +198,8 @@ QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) 
     readItemTags(Node, item->FileName, item);
     model_->Refresh(Node);
   }
-  return PlaylistEntryTitle(Node->Data.Available ? &Node->Data : nullptr, Parts, item->Title);
+  std::optional<TKZRNodeData> whole;
+  return PlaylistEntryTitle(Node->Data.Available ? &TitleFields(Node->Data, whole) : nullptr, Parts, item->Title);
 }
 
 void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
