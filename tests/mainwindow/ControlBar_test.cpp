@@ -86,11 +86,8 @@ TEST(ControlBar, BandsThatDoNotFitOpenANewRow) {
 
 namespace {
 
-// A band that is not shown (the playlists bar's host while a view without that bar is
-// shown) leaves no empty row where it stood: the rows below close up under the one above,
-// and part again when it shows.
-TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
-  TControlBar bar;
+// Three bands of 300 x 30 ("views", "playlists", "tools") in the bar, which is shown.
+QList<QPushButton*> ThreeBands(TControlBar& bar) {
   QList<QPushButton*> bands;
   for (const char* caption : {"views", "playlists", "tools"}) {
     bands << new QPushButton(QLatin1String(caption));
@@ -98,6 +95,15 @@ TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
     bar.AddBand(bands.last());
   }
   bar.show();
+  return bands;
+}
+
+// A band that is not shown (the playlists bar's host while a view without that bar is
+// shown) leaves no empty row where it stood: the rows below close up under the one above,
+// and part again when it shows.
+TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
+  TControlBar bar;
+  const QList<QPushButton*> bands = ThreeBands(bar);
   bar.resize(400, 90);
   for (int row = 0; row < bands.size(); ++row) bar.SetBandPosition(bands[row], {0, 30 * row});
   ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
@@ -109,21 +115,11 @@ TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
   EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
 }
 
-}  // namespace
-
-namespace {
-
 // What the bar keeps for storing is the place each band was given: neither the row the
 // layout opened for want of room nor the place of a band hidden meanwhile.
 TEST(ControlBar, TheWantedPlacesStayWhateverTheLayoutDid) {
   TControlBar bar;
-  QList<QPushButton*> bands;
-  for (const char* caption : {"views", "playlists", "tools"}) {
-    bands << new QPushButton(QLatin1String(caption));
-    bands.last()->setFixedSize(300, 30);
-    bar.AddBand(bands.last());
-  }
-  bar.show();
+  const QList<QPushButton*> bands = ThreeBands(bar);
   bar.resize(700, 90);
   const QList<QPoint> wanted{{0, 0}, {400, 0}, {900, 0}};
   for (int band = 0; band < bands.size(); ++band) bar.SetBandPosition(bands[band], wanted[band]);

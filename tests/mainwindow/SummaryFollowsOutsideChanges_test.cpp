@@ -93,19 +93,14 @@ class SummaryFollowsOutsideChanges : public MainWindow, public testing::WithPara
       ASSERT_TRUE(folder->TreeFrame()->BrowseTo(QFileInfo(song).path()));
       list = form->GetContainer(ViewIndex::FolderExplorer);
       ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
-    } else if (GetParam() == Shown::PlaylistView) {
-      form->actCreateMP3ExplorerView->trigger();
-      QCoreApplication::processEvents();
-      TPlaylistViewBaseFrame* view = OpenPlaylistViewWith(*form, {song});
-      ASSERT_NE(view, nullptr);
-      list = view->Container();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 1; }, kEventCeilingMs));
     } else {
       form->actCreateMP3ExplorerView->trigger();
       QCoreApplication::processEvents();
-      TDBEViewBaseFrame* view = OpenDatabaseViewOnVolume(*form, {song});
+      TViewBaseFrame* view = GetParam() == Shown::PlaylistView
+                                 ? static_cast<TViewBaseFrame*>(OpenPlaylistViewWith(*form, {song}))
+                                 : OpenDatabaseViewOnVolume(*form, {song});
       ASSERT_NE(view, nullptr);
-      list = view->Container();
+      list = form->GetActiveContainer();
       ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 1; }, kEventCeilingMs));
     }
     QWidget* frame = form->GetActiveView();
