@@ -249,7 +249,16 @@ void BM_Delete1000Selected(benchmark::State& state) {
 }
 
 void BM_RemoveUnavailable(benchmark::State& state) {
-  TimeCommand(state, nullptr, [](Scene& s) { s.list->RemoveUnavailable(); });
+  // Until the rows are gone: the files are looked at on a worker thread, the removal follows
+  // on the window's thread.
+  TimeCommand(state, nullptr, [](Scene& s) {
+    bool ended = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        s.list.get(), &TKZRPLSContainer::UnavailableRemoved, [&ended](const QStringList&, bool) { ended = true; });
+    s.list->RemoveUnavailable();
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(heard);
+  });
 }
 
 void BM_Shuffle(benchmark::State& state) {

@@ -404,7 +404,8 @@ void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const 
 }
 
 QString TKZRContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) {
-  return PlaylistTitle(Node->Data, Parts);
+  std::optional<TKZRNodeData> whole;
+  return PlaylistTitle(TitleFields(Node->Data, whole), Parts);
 }
 
 // ---- Moving rows

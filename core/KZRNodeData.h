@@ -79,6 +79,9 @@ struct TKZRNodeData {
   bool Available = false;
   bool TagsRead = false;
   bool HasMixTag = false;
+  // The list read only the first frames of the file's ID3v2 tag (it holds more than a list
+  // reads): a field may stand past them.
+  bool FramesPastListBound = false;
   int RowKind = 0;  // 1 when a library row stands for a mix record
 
   // Path with a separator added when missing, followed by FileName.

@@ -93,6 +93,7 @@ void FillRecordFromObject(TKZRNodeData& d, const TMP3Object& o, const QString& F
   d.LengthText = TKZRContainer::SecondsToText(d.LengthSeconds, false);
   d.FileSize = o.GetFileSize();
   d.TagKinds = o.GetTagTypes();
+  d.FramesPastListBound = o.ID3v2Tag->QuickLoadLeftFrames();
   if (o.HasID3v2Tag()) fillID3v2Fields(d, o);
   if (d.ArtistSortOrder.isEmpty()) d.ArtistSortOrder = d.Artist;
   if (d.AlbumSortOrder.isEmpty()) d.AlbumSortOrder = d.Album;

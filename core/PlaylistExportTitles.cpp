@@ -19,6 +19,16 @@ QString PlaylistEntryTitle(const TKZRNodeData* Fields, const QStringList& Parts,
   return fromTags.isEmpty() ? Known : fromTags;
 }
 
+const TKZRNodeData& TitleFields(const TKZRNodeData& Fields, std::optional<TKZRNodeData>& Whole) {
+  if (!Fields.FramesPastListBound) return Fields;
+  const QString file = Fields.FullPath();
+  TMP3Object reader;
+  // The tags as the editors load them (their bound, no Lyrics3); no stream information.
+  if (!QFileInfo(file).isFile() || !reader.LoadFromFile(file, true, true, false, false)) return Fields;
+  FillRecordFromObject(Whole.emplace(), reader, file, QString());
+  return *Whole;
+}
+
 void FillPlaylistWriter(TPlaylistIOClass& Writer, const TPlaylistEx& Playlist, const QString& InfoFormat) {
   const QStringList parts = PlaylistTitleParts(InfoFormat);
   TMP3Object reader;  // reused: each load empties it first
@@ -30,6 +40,8 @@ void FillPlaylistWriter(TPlaylistIOClass& Writer, const TPlaylistEx& Playlist, c
     // Only the tags are read, as the lists read them; the length stays the one the item knows.
     const bool read = QFileInfo(item->FileName).isFile() && reader.QuickLoadFromFile(item->FileName, true, true, false, true);
     if (read) FillRecordFromObject(fields, reader, item->FileName, QString());
-    Writer.AddEntry(item->FileName, PlaylistEntryTitle(read ? &fields : nullptr, parts, item->Title), item->Length);
+    std::optional<TKZRNodeData> whole;
+    Writer.AddEntry(item->FileName, PlaylistEntryTitle(read ? &TitleFields(fields, whole) : nullptr, parts, item->Title),
+                    item->Length);
   }
 }

@@ -144,6 +144,8 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
           &TAudioExplorerTreeFrame::AFEShellTreeChange);
   connect(Model_, &TFolderTreeModel::FolderRenaming, this, &TAudioExplorerTreeFrame::FolderRenaming);
   connect(Model_, &TFolderTreeModel::FolderRenamed, this, &TAudioExplorerTreeFrame::FolderRenamed);
+  connect(Model_, &TFolderTreeModel::FolderRemoving, this, &TAudioExplorerTreeFrame::FolderRemoving);
+  connect(Model_, &TFolderTreeModel::FolderRemoved, this, &TAudioExplorerTreeFrame::FolderRemoved);
 }
 
 void TAudioExplorerTreeFrame::FolderRenaming(const QString& OldPath, const QString&) {
@@ -165,8 +167,36 @@ void TAudioExplorerTreeFrame::FolderRenamed(const QString& OldPath, const QStrin
   if (!CurrentFolder_.isEmpty() && Change.Find(QDir::cleanPath(CurrentFolder_), &Listed))
     CurrentFolder_ = FolderWithSlash(Listed);
   // Moved where the tree does not reach: the folder selected instead is listed.
-  if (!Followed && !SkipChange_) AFEShellTreeChange();
+  if (!Followed && !SkipChange_) ListFollowedFolder();
   else RefreshHeader();
+}
+
+void TAudioExplorerTreeFrame::FolderRemoving(const QString& Path) {
+  const QString Selected = QDir::cleanPath(SelectedPath());
+  if (SelectedPath().isEmpty() || !TPathChanges(Path, QString()).Find(Selected)) return;
+  // Its item is taken away: the selection passing over a neighbour loads nothing.
+  RemovedSelection_ = Selected;
+  SkipBeforeRemoval_ = std::exchange(SkipChange_, true);
+}
+
+void TAudioExplorerTreeFrame::FolderRemoved(const QString& Path) {
+  if (std::exchange(RemovedSelection_, QString()).isEmpty()) return;
+  // Up from the folder that held the deleted one to the first that is still there (a
+  // deletion of a whole tree reports its folders one by one, the deepest first).
+  bool Followed = false;
+  for (QString Up = QFileInfo(Path).path(); !Followed; Up = QFileInfo(Up).path()) {
+    Followed = QFileInfo(Up).isDir() && BrowseTo(Up);
+    if (Up == QFileInfo(Up).path()) break;  // the top of the file system
+  }
+  SkipChange_ = SkipBeforeRemoval_;
+  if (!SkipChange_) ListFollowedFolder();
+}
+
+void TAudioExplorerTreeFrame::ListFollowedFolder() {
+  QuietNextLoad_ = true;
+  FillInBackground_ = true;
+  AFEShellTreeChange();
+  FillInBackground_ = false;
 }
 
 TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
@@ -243,6 +273,7 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
   auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr;
   bool Loading = false, Cancelled = false;
   if (List) {
+    List->QuietErrors = std::exchange(QuietNextLoad_, false);
     // The end of the fill (FillList's, or the background's) calls FolderListed.
     connect(List, &TKZRMP3Container::LoadFinished, this, &TAudioExplorerTreeFrame::FolderListed,
             Qt::UniqueConnection);
@@ -297,6 +328,7 @@ void TAudioExplorerTreeFrame::AFEShellTreeChange() {
     return;
   }
   if (Explorer_ && Explorer_->IsScanning()) {
+    QuietNextLoad_ = false;  // no load: the next one is the user's
     if (MainForm_) MainForm_->ProcessMessages();
     return;
   }

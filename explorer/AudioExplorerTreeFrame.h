@@ -95,6 +95,15 @@ class TAudioExplorerTreeFrame : public QWidget {
   // stays selected under its new name, without a load (the list follows by itself).
   void FolderRenaming(const QString& OldPath, const QString& NewPath);
   void FolderRenamed(const QString& OldPath, const QString& NewPath);
+  // Another program deleted the folder selected, or one holding it: the nearest folder
+  // above it that is still there is selected and listed, never a neighbour the selection
+  // would pass to.
+  void FolderRemoving(const QString& Path);
+  void FolderRemoved(const QString& Path);
+  // Lists the folder selected after another program's change moved the selection: its rows
+  // are read while the window is in use, and a damaged tag among them is told in the status
+  // bar (the user did not open that folder, and may be in another view).
+  void ListFollowedFolder();
   // The setting "LastPath" under MP3E; empty when it cannot be read.
   QString LastPath() const;
 
@@ -108,10 +117,13 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool ChangedWhileLoading_ = false;  // another folder was selected during a load
   bool LoadedRecursive_ = false;      // how the current folder was loaded
   bool FillInBackground_ = false;     // the next load reads its rows while the window is in use
+  bool QuietNextLoad_ = false;        // the next load tells damaged tags in the status bar
   bool StartFolderPending_ = false;   // Initialize selected a folder that no load has read yet
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries
   QString RenamedSelection_;      // the folder selected when its rename began
   bool SkipBeforeRename_ = false;  // SkipChange_ as the rename found it
+  QString RemovedSelection_;       // the folder selected when its deletion began
+  bool SkipBeforeRemoval_ = false;  // SkipChange_ as the deletion found it
 };

@@ -157,7 +157,9 @@ void TFolderTreeModel::ShellChanged(const platform::ShellEvent& Event) {
       if (Event.isFolder) FolderCreated(Event.path);
       break;
     case Kind::Deleted:
+      emit FolderRemoving(clean(Event.path));
       FolderDeleted(Event.path);
+      emit FolderRemoved(clean(Event.path));
       break;
     case Kind::Renamed:
       if (!Event.isFolder) break;

@@ -47,6 +47,10 @@ class TFolderTreeModel : public QStandardItemModel {
   // in again under its new name (where the tree shows that), then it is there.
   void FolderRenaming(const QString& OldPath, const QString& NewPath);
   void FolderRenamed(const QString& OldPath, const QString& NewPath);
+  // Another program deleted a folder (or moved it where nothing is watched): its items are
+  // about to be taken away, then they are gone.
+  void FolderRemoving(const QString& Path);
+  void FolderRemoved(const QString& Path);
 
  private:
   QStandardItem* NewFolderItem(const QString& Caption, const QString& Folder);

@@ -176,7 +176,7 @@ void TKZRMP3Container::finishFill(bool Complete) {
   // The list and its header show the folder as it is before a damaged tag is told (the
   // message waits for the user's OK).
   emit LoadFinished();
-  reportLoadErrors();
+  reportLoadErrors(QuietErrors);
 }
 
 void TKZRMP3Container::FillList() {

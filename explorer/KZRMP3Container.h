@@ -42,6 +42,9 @@ class TKZRMP3Container : public TKZRContainer {
   CancelCallback OnCancel;
   // The "Recurse SubDirs" setting.
   bool Recursive = false;
+  // The load follows another program's change, not the user's choice of a folder: the
+  // damaged tags it meets are told in a line (LoadErrorsNoted), not in a message box.
+  bool QuietErrors = false;
   // The cancel callback lets the event loop run, which costs more than reading a file;
   // it is asked at most this often (milliseconds), and at the first file or folder.
   int CancelPollInterval = 10;

@@ -63,6 +63,13 @@ TNewCollectionToolBaseForm::~TNewCollectionToolBaseForm() {
   if (Instance == this) Instance = nullptr;
 }
 
+void TNewCollectionToolBaseForm::showEvent(QShowEvent* Event) {
+  TToolBaseForm::showEvent(Event);
+  // The name is what the box asks for: what the user types at once goes there.
+  CollectionComboBox->setFocus(Qt::OtherFocusReason);
+  CollectionComboBox->lineEdit()->selectAll();
+}
+
 int TNewCollectionToolBaseForm::GetCollectionType() const { return AudioFilesRadioButton->isChecked() ? 0 : 1; }
 
 QString TNewCollectionToolBaseForm::CollectionName() const { return CollectionComboBox->currentText(); }

@@ -36,6 +36,9 @@ class TNewCollectionToolBaseForm : public TToolBaseForm {
   void CollectionComboBoxChange();
   void TypeRadioButtonClick();
 
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
  private:
   TVantorDataModule* Module_;
 };

@@ -47,6 +47,12 @@ QPoint TControlBar::BandPosition(const QWidget* Widget) const {
   return {};
 }
 
+QPoint TControlBar::WantedBandPosition(const QWidget* Widget) const {
+  for (const Band& band : bands_)
+    if (band.Widget == Widget) return band.Wanted;
+  return {};
+}
+
 void TControlBar::LayoutBands() {
   if (laying_) return;
   laying_ = true;

@@ -2,8 +2,10 @@
 // A bar of bands (tool bars, panels) that keep their places between runs: each band has
 // a stored position; bands are laid out in rows by their stored top and, within a row,
 // left to right by their stored left, never overlapping, and pulled in from the right
-// edge as far as needed to be seen whole. Positions read back after the
-// layout are the ones to store, so storing and restoring is stable.
+// edge as far as needed to be seen whole. What is stored again is the position each band
+// was given, not where this layout put it: a row the layout opened for want of room, and
+// the place of a band hidden with its view, belong to this width and this view, and stored
+// they would move the bands of every other view onto rows of their own for good.
 
 #include <QList>
 #include <QPoint>
@@ -24,7 +26,11 @@ class TControlBar : public QWidget {
   void AddBand(QWidget* Band, const QString& Caption = {});
   // Where the band should go; the layout moves it right or down as far as needed.
   void SetBandPosition(QWidget* Band, QPoint Position);
+  // Where the layout put the band now.
   QPoint BandPosition(const QWidget* Band) const;
+  // The position the band was given, shown or not, wherever the layout put it: the one to
+  // store.
+  QPoint WantedBandPosition(const QWidget* Band) const;
   // Places every visible band; also run when a band's size or visibility changes.
   void LayoutBands();
 

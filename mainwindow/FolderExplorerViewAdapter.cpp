@@ -32,8 +32,10 @@ void TFolderExplorerViewAdapter::UpdateHeaderCaption() { View_->RefreshHeaderCap
 void TFolderExplorerViewAdapter::Refresh() { View_->AudioExplorerTreeFrame1->actRefreshExecute(); }
 
 void TFolderExplorerViewAdapter::RefreshSummary() {
+  // The item read again (a save may have changed its size and pictures), not the empty
+  // summary of a list being loaded.
   View_->SummaryRefresh = true;
-  View_->RefreshSummary();
+  View_->UpdateSummary();
 }
 
 void TFolderExplorerViewAdapter::InitializeTree(IMainForm* MainForm) {

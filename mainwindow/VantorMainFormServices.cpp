@@ -218,7 +218,13 @@ void TVantorMainForm::ApplyQuickTagEditorChanges() {
   TKZRContainer* container = GetActiveContainer();
   const QModelIndex index = QuickTagEditorFrame1->Node();
   if (!container || !index.isValid()) return;
-  if (TKZRNode* node = container->Model()->Node(index.row())) container->ReinitItem(node);
+  TKZRNode* node = container->Model()->Node(index.row());
+  if (!node) return;
+  container->ReinitItem(node);
+  // The summary of the row shows the file as saved: its size, its pictures.
+  if (TMainFormView* view = View(ActiveView_); view && container->GetSelectedCount() == 1 &&
+                                               container->GetFirstSelected() == node)
+    view->RefreshSummary();
 }
 
 QString TVantorMainForm::GetCurrentFolder() {

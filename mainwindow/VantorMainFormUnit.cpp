@@ -696,7 +696,7 @@ void TVantorMainForm::StoreWindowState() {
       {PlayerHostPanel, {&TRegVantor::SetPlayerToolbarX, &TRegVantor::SetPlayerToolbarY}},
       {ToolsHostPanel, {&TRegVantor::SetToolsToolbarX, &TRegVantor::SetToolsToolbarY}}};
   for (const auto& [band, setters] : bands) {
-    const QPoint pos = MainControlBar->BandPosition(band);
+    const QPoint pos = MainControlBar->WantedBandPosition(band);
     (Settings.*setters.first)(pos.x());
     (Settings.*setters.second)(pos.y());
   }

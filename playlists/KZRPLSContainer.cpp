@@ -14,6 +14,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "online/OffThreadWork.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistPath.h"
 #include "tags/MP3Object.h"
@@ -197,7 +198,8 @@ QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) 
     readItemTags(Node, item->FileName, item);
     model_->Refresh(Node);
   }
-  return PlaylistEntryTitle(Node->Data.Available ? &Node->Data : nullptr, Parts, item->Title);
+  std::optional<TKZRNodeData> whole;
+  return PlaylistEntryTitle(Node->Data.Available ? &TitleFields(Node->Data, whole) : nullptr, Parts, item->Title);
 }
 
 void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
@@ -205,14 +207,14 @@ void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
   if (!item) return;
   const QString file = item->FileName;
   if (!QFileInfo(file).isFile()) return;
-  // The tag columns and the file date are read again; the stream columns stay.
+  // The tag columns, the file date and the file's size (a tag saved through a copy changes
+  // it) are read again; the stream columns stay.
   const TKZRNodeData old = Node->Data;
   fillFromFile(Node->Data, file);
   TKZRNodeData& d = Node->Data;
   d.FormatText = old.FormatText;
   d.LengthSeconds = old.LengthSeconds;
   d.LengthText = old.LengthText;
-  d.FileSize = old.FileSize;
   d.Bitrate = old.Bitrate;
   d.Frequency = old.Frequency;
   d.EncodingType = old.EncodingType;
@@ -370,11 +372,58 @@ void TKZRPLSContainer::RenameItem(const QString& OldPath, const QString& NewPath
 }
 
 void TKZRPLSContainer::RemoveUnavailable() {
-  if (!playlist_) return;
+  if (!playlist_ || removingUnavailable_) return;
+  removingUnavailable_ = true;
+  // The files as the entries name them now, each once; looked at on another thread (a
+  // long playlist's files, or files on a slow or hung mount, cost the window nothing).
+  QStringList files;
+  QSet<QString> named;
+  for (int i = 0; i < playlist_->GetCount(); ++i)
+    if (const TPlaylistItemEx* item = playlist_->GetItem(i); item && !named.contains(item->FileName)) {
+      named.insert(item->FileName);
+      files << item->FileName;
+    }
+  RunOffThread<QSet<QString>>(
+      this,
+      [files] {
+        QSet<QString> missing;
+        for (const QString& file : files)
+          if (!QFileInfo(file).isFile()) missing.insert(file);
+        return missing;
+      },
+      [this, shown = playlist_->ID](const QSet<QString>& Missing) {
+        removingUnavailable_ = false;
+        // The same playlist read again meanwhile is still the one looked at.
+        if (!playlist_ || playlist_->ID != shown) {
+          emit UnavailableRemoved({}, false);
+          return;
+        }
+        removeMissing(Missing);
+      });
+}
+
+void TKZRPLSContainer::removeMissing(const QSet<QString>& Missing) {
+  // The entries as they stand now (the user may have changed them meanwhile) whose file
+  // was missing, and is still: a file put back since stays.
   std::vector<TKZRNode*> gone;
-  for (int row = 0; row < model_->Count(); ++row)
-    if (TKZRNode* n = model_->Node(row); !n->Data.Available) gone.push_back(n);
+  QStringList files;
+  QSet<QString> stillMissing, back;
+  for (int row = 0; row < model_->Count(); ++row) {
+    TKZRNode* n = model_->RawNode(row);
+    const TPlaylistItemEx* item = itemOf(n);
+    if (!item || !Missing.contains(item->FileName) || back.contains(item->FileName)) continue;
+    if (!stillMissing.contains(item->FileName)) {
+      if (QFileInfo(item->FileName).isFile()) {
+        back.insert(item->FileName);
+        continue;
+      }
+      stillMissing.insert(item->FileName);
+      files << item->FileName;
+    }
+    gone.push_back(n);
+  }
   removeRows(gone);
+  emit UnavailableRemoved(files, true);
 }
 
 void TKZRPLSContainer::RenumberRows(int Position, int From) {

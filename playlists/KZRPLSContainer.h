@@ -67,7 +67,13 @@ class TKZRPLSContainer : public TKZRContainer {
   // that cannot be stored in a playlist (a line break in it) is refused.
   void AddFile(const QString& FileName) override;
   void DeleteSelected() override;
+  // Looks at the file of every entry again, off the window's thread (a row read earlier may
+  // have seen a file that another program deleted since), then removes the entries whose
+  // file is not there, as the playlist stands then, and tells the files removed
+  // (UnavailableRemoved). While it looks, another call does nothing; a playlist shown
+  // meanwhile in this one's place drops the look (UnavailableRemoved with Applied false).
   void RemoveUnavailable();
+  bool RemovingUnavailable() const { return removingUnavailable_; }
   void MoveSelection(int Row) override;
   void RefreshSelected() override;
   void AfterSort() override;
@@ -101,6 +107,11 @@ class TKZRPLSContainer : public TKZRContainer {
   // The playing row's item index, -1 when none plays.
   int GetCurrentIndex() const;
 
+ signals:
+  // The end of RemoveUnavailable: the files whose entries it removed (each once, in the
+  // playlist's order); Applied is false when another playlist was shown meanwhile.
+  void UnavailableRemoved(const QStringList& Files, bool Applied);
+
  protected:
   // Reads the row's file again (after its tags were edited elsewhere).
   void InitItem(TKZRNode* Node) override;
@@ -129,6 +140,9 @@ class TKZRPLSContainer : public TKZRContainer {
   // Removes the rows and their items, keeping the playing row's mark; then announces the
   // change when asked to.
   void removeRows(const std::vector<TKZRNode*>& Rows, bool Announce = true);
+  // RemoveUnavailable's end: removes the entries whose file is among Missing and still
+  // not there.
+  void removeMissing(const QSet<QString>& Missing);
   void clearSortColumn();
 
   IMainForm* main_;
@@ -140,4 +154,5 @@ class TKZRPLSContainer : public TKZRContainer {
   int rowsAtLoad_ = 0;
   bool allCached_ = false;
   qint64 tagReads_ = 0;
+  bool removingUnavailable_ = false;
 };

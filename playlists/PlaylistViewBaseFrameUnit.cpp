@@ -24,6 +24,7 @@
 #include "core/CommandLineSwitch.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewMenuBuilder.h"
@@ -100,6 +101,7 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
   connect(PlaylistExplorerContentsListView, &QTreeView::clicked, this,
           &TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewClick);
   ConnectListView(PlaylistExplorerContentsListView, HeaderPopupMenu, actDBLClick);
+  connect(Container_.get(), &TKZRPLSContainer::UnavailableRemoved, this, &TPlaylistViewBaseFrame::UnavailableRemoved);
   // A new playlist empties the list: the editor's pending change is written first.
   connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->ApplyPending();
@@ -140,6 +142,7 @@ TPlaylistViewBaseFrame::~TPlaylistViewBaseFrame() {
   if (Container_) Container_->SaveChangedColumns();
   Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
   Container_.reset();
+  if (std::exchange(LookingForUnavailable_, false)) QApplication::restoreOverrideCursor();
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -565,9 +568,36 @@ void TPlaylistViewBaseFrame::actDeleteSelectionExecute() {
 }
 
 void TPlaylistViewBaseFrame::actRemoveDeadFilesExecute() {
+  if (LookingForUnavailable_) return;
+  // Every entry's file is looked at again, off the window's thread; the window answers
+  // meanwhile and shows that it works.
   Container_->RemoveUnavailable();
+  if (!Container_->RemovingUnavailable()) return;
+  LookingForUnavailable_ = true;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  if (MainForm_) MainForm_->SetStatusText(QStringLiteral("Looking for unavailable files..."), 2);
+}
+
+void TPlaylistViewBaseFrame::UnavailableRemoved(const QStringList& Files, bool Applied) {
+  if (std::exchange(LookingForUnavailable_, false)) QApplication::restoreOverrideCursor();
+  if (MainForm_) MainForm_->SetStatusText(QString(), 2);
+  if (!Applied) {
+    if (MainForm_)
+      MainForm_->SetStatusText(
+          QStringLiteral("Remove Unavailable Files stopped: another playlist was shown meanwhile."), 2);
+    return;
+  }
   SelectPlaylistInMainWindow();
   UpdateHeaderCaption();
+  UpdateSummary();
+  const QString Name = Shown_ ? Shown_->DisplayName : QString();
+  platform::dialogs().MessageDlg(
+      Files.isEmpty()
+          ? QStringLiteral("Every file of the playlist \"%1\" is there: nothing was removed.").arg(Name)
+          : QStringLiteral("%1 removed from the playlist \"%2\", the files are not there:\r\r%3")
+                .arg(CountText(Files.size(), QStringLiteral("entry"), QStringLiteral("entries")), Name,
+                     ListedForMessage(Files)),
+      platform::MsgType::Information, platform::OK);
 }
 
 void TPlaylistViewBaseFrame::actRandomizeListExecute() { Container_->Randomize(); }

@@ -154,6 +154,9 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void BuildMenus();
   void ReadSettings();
   bool RenameSelected(const QString& OldPath, const QString& NewPath);
+  // The end of Remove Unavailable Files: the busy sign goes, and the user hears what was
+  // removed, or that nothing was unavailable.
+  void UnavailableRemoved(const QStringList& Files, bool Applied);
 
   IMainForm* MainForm_;
   int LeftPaneMode_ = -1;
@@ -161,5 +164,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   std::unique_ptr<TKZRPLSContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
   TPlaylistEx* Shown_ = nullptr;
+  bool LookingForUnavailable_ = false;  // Remove Unavailable Files runs: the busy cursor is set
   TLogClass Log_;
 };

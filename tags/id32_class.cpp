@@ -766,6 +766,11 @@ QString TID32Object::QuickFramesPastBoundText(const QString& FileName) {
       .arg(FileName, QString::number(MaxQuickFramesRead), QString::number(MaxFramesRead));
 }
 
+bool TID32Object::QuickLoadLeftFrames() const {
+  // Told by the load's own message, so that nothing more is kept per load.
+  return QuickLoaded && !LoadErrors.isEmpty() && LoadErrors.contains(QuickFramesPastBoundText(LoadingName));
+}
+
 void TID32Object::NoteFramesPastBound() {
   LoadErrors << (QuickLoaded ? QuickFramesPastBoundText(LoadingName) : FramesPastBoundText(LoadingName));
 }

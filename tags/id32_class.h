@@ -186,6 +186,9 @@ class TID32Object {
   }
   // The same for the quick load of the lists.
   static QString QuickFramesPastBoundText(const QString& FileName);
+  // The last load was a quick one and met more frames than it reads (MaxQuickFramesRead): a
+  // field may stand in the frames it left, which a full load reads.
+  bool QuickLoadLeftFrames() const;
 
   // The single-instance frame of a registered id; nullptr for any other id.
   TID32BaseFrame* Frame(const QString& FrameID) const;

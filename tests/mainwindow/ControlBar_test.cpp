@@ -86,11 +86,8 @@ TEST(ControlBar, BandsThatDoNotFitOpenANewRow) {
 
 namespace {
 
-// A band that is not shown (the playlists bar's host while a view without that bar is
-// shown) leaves no empty row where it stood: the rows below close up under the one above,
-// and part again when it shows.
-TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
-  TControlBar bar;
+// Three bands of 300 x 30 ("views", "playlists", "tools") in the bar, which is shown.
+QList<QPushButton*> ThreeBands(TControlBar& bar) {
   QList<QPushButton*> bands;
   for (const char* caption : {"views", "playlists", "tools"}) {
     bands << new QPushButton(QLatin1String(caption));
@@ -98,6 +95,15 @@ TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
     bar.AddBand(bands.last());
   }
   bar.show();
+  return bands;
+}
+
+// A band that is not shown (the playlists bar's host while a view without that bar is
+// shown) leaves no empty row where it stood: the rows below close up under the one above,
+// and part again when it shows.
+TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
+  TControlBar bar;
+  const QList<QPushButton*> bands = ThreeBands(bar);
   bar.resize(400, 90);
   for (int row = 0; row < bands.size(); ++row) bar.SetBandPosition(bands[row], {0, 30 * row});
   ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
@@ -107,6 +113,22 @@ TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
   bands[1]->show();
   EXPECT_EQ(bar.BandPosition(bands[1]), QPoint(0, 30));
   EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
+}
+
+// What the bar keeps for storing is the place each band was given: neither the row the
+// layout opened for want of room nor the place of a band hidden meanwhile.
+TEST(ControlBar, TheWantedPlacesStayWhateverTheLayoutDid) {
+  TControlBar bar;
+  const QList<QPushButton*> bands = ThreeBands(bar);
+  bar.resize(700, 90);
+  const QList<QPoint> wanted{{0, 0}, {400, 0}, {900, 0}};
+  for (int band = 0; band < bands.size(); ++band) bar.SetBandPosition(bands[band], wanted[band]);
+  ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(400, 30)) << "the tools band is on a row of its own";
+  bands[1]->hide();
+  ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(400, 0)) << "the tools band took the hidden band's place";
+  for (int band = 0; band < bands.size(); ++band) EXPECT_EQ(bar.WantedBandPosition(bands[band]), wanted[band]);
+  bands[1]->show();
+  EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(400, 30));
 }
 
 }  // namespace

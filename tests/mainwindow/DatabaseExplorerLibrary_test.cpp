@@ -52,6 +52,7 @@
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/KZRPLSContainer.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/folder_browser.h"
 #include "support/mutagen_peer.h"
@@ -675,6 +676,37 @@ print(json.dumps({"artist": str(ID3(sys.argv[1])["TPE1"])}))
   view->actCustomView->trigger();
   EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon", "Zeta"}));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// "New Library..." as the user runs it: the box opens with the keyboard in its name, so the
+// name typed at once and Enter make the library; the tree then lists it.
+TEST_F(DatabaseExplorerLibrary, NewLibraryTakesTheNameTypedAtOnce) {
+  OpenOnVolume();
+  QString focusedIn;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<TNewCollectionToolBaseForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no New Database Library box";
+    seen = true;
+    // A check that fails still closes the box, so that the test goes on.
+    struct CloseAtEnd {
+      QDialog* box;
+      ~CloseAtEnd() {
+        if (box->isVisible()) box->reject();
+      }
+    } closeAtEnd{box};
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box, kEventCeilingMs));
+    QWidget* focused = QApplication::focusWidget();
+    focusedIn = focused ? focused->objectName() + u' ' + QLatin1String(focused->metaObject()->className()) : "nothing";
+    ASSERT_TRUE(focused == box->CollectionComboBox || box->CollectionComboBox->isAncestorOf(focused))
+        << focusedIn.toStdString();
+    QTest::keyClicks(focused, "Tapes");
+    QTest::keyClick(focused, Qt::Key_Return);
+  });
+  view->actNewCollection->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(TreeWalk{tree}.Texts({}).contains("Tapes")) << "the keyboard was in " << focusedIn.toStdString();
+  EXPECT_TRUE(form->GetVantorDataModule()->LibraryExists(QStringLiteral("Tapes"), 0));
 }
 
 // "Files..." and "Directories..." add to a chosen volume: after "New Library..." (the tree

@@ -1,6 +1,7 @@
 // The Audio File Explorer's folder and its list as the user finds them after the shown folder
-// is refreshed, renamed by another program (python's os.rename), or handed a file with a
-// damaged tag by another program while another view is shown, and a list with its
+// is refreshed, renamed by another program (python's os.rename), deleted by another program
+// (python's shutil.rmtree), or handed a file with a damaged tag by another program while
+// another view is shown, and a list with its
 // sub-folders' files that runs out of watches: the real main window, its folder pane and its
 // commands, waiting for what the change watcher brings.
 #include <gtest/gtest.h>
@@ -157,6 +158,52 @@ TEST_F(ExplorerFollowsFolders, ADamagedTagInAFileAnotherProgramWroteIsToldInTheS
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
   EXPECT_TRUE(status->text().contains(broken)) << status->text().toStdString();
 }
+
+// The shown folder deleted by another program (python's shutil.rmtree), while the explorer
+// or the library is shown: the tree goes up to the folder that held it, never over to a
+// neighbour, and lists that folder; a damaged tag there (a file the user never opened) is
+// told in the status bar, not in a message box over whatever view is shown.
+struct Deletion {
+  const char* name;
+  bool libraryShown;
+};
+void PrintTo(const Deletion& d, std::ostream* os) { *os << d.name; }
+
+class ExplorerFollowsDeletedFolder : public ExplorerFollowsFolders, public testing::WithParamInterface<Deletion> {};
+
+TEST_P(ExplorerFollowsDeletedFolder, TheTreeGoesUpToTheFolderThatHeldIt) {
+  const Deletion d = GetParam();
+  const QString shelf = QFileInfo(music).path();
+  const QString broken = shelf + QStringLiteral("/broken.mp3");
+  ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(broken, QStringLiteral("Broken"), true));
+  if (d.libraryShown) {
+    form->actCreateDBExplorerView->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::DatabaseExplorer);
+  }
+  loads.clear();
+  ASSERT_NO_FATAL_FAILURE(Python("import shutil, sys\nshutil.rmtree(sys.argv[1])", {music}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QDir::cleanPath(tree->SelectedPath()) != music; }, kEventCeilingMs));
+  EXPECT_EQ(QDir::cleanPath(tree->SelectedPath()), shelf);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && !list->IsLoading() && list->ListsFile(broken); },
+                              kEventCeilingMs))
+      << Rows().join(u'\n').toStdString();
+  EXPECT_EQ(loads, QStringList{shelf}) << "no neighbour was listed";
+  EXPECT_EQ(Rows(), QStringList{broken});
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  auto* status = Named<QLabel>(*form, "StatusPanel2");
+  EXPECT_TRUE(status->text().contains(broken)) << status->text().toStdString();
+  EXPECT_EQ(form->GetActiveViewIndex(), d.libraryShown ? ViewIndex::DatabaseExplorer : ViewIndex::FolderExplorer);
+  // The explorer, shown (again), names the folder it lists.
+  form->actCreateMP3ExplorerView->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Header(), QStringLiteral("Audio File Explorer - 1 file - (%1)").arg(shelf));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExplorerFollowsDeletedFolder,
+                         testing::Values(Deletion{"ExplorerShown", false}, Deletion{"LibraryShown", true}),
+                         [](const testing::TestParamInfo<Deletion>& info) { return std::string(info.param.name); });
 
 // A list with its sub-folders' files when the allowance of watches runs out on the way: its
 // header says how many folders it does not follow, and it follows the others.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "platform/shell_watcher.h"
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
+#include "support/off_thread_gate.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -66,6 +68,13 @@ class FilesChangedOutside : public MainWindow {
   }
 
   QString At(const QString& name) const { return music + u'/' + name; }
+
+  // The files of a list's rows, in their order.
+  static QStringList PlaylistRows(TKZRContainer& list) {
+    QStringList files;
+    for (int row = 0; row < list.GetCount(); ++row) files << list.Model()->Node(row)->Data.FullPath();
+    return files;
+  }
 
   // Another program's work, run to its end.
   static void Python(const char* script, const QStringList& args) {
@@ -424,6 +433,48 @@ sys.stdout.write(','.join(r[0] for r in db.execute('select filename from tblDeta
   // The walk marked the rows of the missing files unavailable.
   EXPECT_FALSE(playlist->FindItem(listed[2])->Data.Available);
   EXPECT_FALSE(playlist->FindItem(listed[3])->Data.Available);
+}
+
+// "Remove Unavailable Files" on a playlist whose rows were read while every file was there:
+// it looks at the files again, so it finds the ones another program deleted since. It looks
+// on another thread, the window answering meanwhile under the busy cursor; then the entries
+// go from the list and the stored playlist (as python's sqlite3 reads it), and the user is
+// told which, or, run again, that none was unavailable.
+TEST_F(FilesChangedOutside, RemoveUnavailableFilesFindsTheFilesDeletedSinceTheRowsWereRead) {
+  TPlaylistViewBaseFrame* view = OpenPlaylistViewWith(*form, listed);
+  ASSERT_NE(view, nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_EQ(playlist->GetCount(), 5);
+  const TPlaylistEx* shown = form->GetStandardDataModule()->GetPlaylist(0);
+  for (int row = 0; row < 5; ++row) ASSERT_TRUE(playlist->Model()->Node(row)->Data.Available) << row;
+  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nfor f in sys.argv[1:]: os.remove(f)", {listed[1], listed[3]}));
+
+  OffThreadGate gate;
+  dialogs.shown.clear();
+  view->actRemoveDeadFiles->trigger();
+  ASSERT_TRUE(gate.WaitHeld(1)) << "the files were not looked at off the window's thread";
+  EXPECT_FALSE(gate.OnWindowThread());
+  EXPECT_TRUE(AnswersEvents());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr) << "no sign of the work";
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  EXPECT_EQ(playlist->GetCount(), 5) << "removed before the files were looked at";
+  gate.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, kEventCeilingMs));
+  const QStringList kept{listed[0], listed[2], listed[4]};
+  EXPECT_EQ(PlaylistRows(*playlist), kept);
+  EXPECT_EQ(StoredPlaylistFiles(shown->ID), kept);
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("2 entries removed from the playlist \"%1\", the files are not "
+                                                      "there:\r\r%2\r%3")
+                                           .arg(shown->DisplayName, listed[1], listed[3])});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  dialogs.shown.clear();
+  view->actRemoveDeadFiles->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, kEventCeilingMs));
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("Every file of the playlist \"%1\" is there: nothing was removed.")
+                                           .arg(shown->DisplayName)});
+  EXPECT_EQ(PlaylistRows(*playlist), kept);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Commands on the first selected file alone (the mix tagger, the file's properties) say so

@@ -6,7 +6,8 @@
 // players read them) and by a player's playlist parser (totem-pl-parser, through
 // python3-gi), and imported again through "Import Playlist" and "Import Multiple
 // Playlists": every entry comes back, path and title, empty playlists included. An ".m3u8"
-// reads as M3U, and a file the import cannot read says so.
+// reads as M3U, and a file the import cannot read says so. A title standing past the frames
+// a list reads of a tag is exported by every export.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,13 @@
 #include <QTimer>
 
 #include "controls/KZRSpeedButton.h"
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "core/RegVantor.h"
 #include "main_form_fixture.h"
+#include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
+#include "support/event_wait.h"
+#include "tags/id32_class.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/ExportMultiplePlaylistsToolFormUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
@@ -582,6 +588,87 @@ TEST_F(PlaylistFiles, BothExportsTitleEntriesByTheExportFormat) {
     }
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Tags the file argv[1] anew (its audio kept) with an ID3v2.4 tag of argv[2] user texts and
+// then the title argv[3]: a title that stands past the frames a list reads.
+const char* const kTitlePastFramesScript = R"(
+import sys
+def ss(n): return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+def frame(fid, body): return fid + ss(len(body)) + b"\0\0" + body
+path, count, title = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+data = open(path, "rb").read()
+if data[:3] == b"ID3":
+    data = data[10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9]):]
+frames = b"".join(frame(b"TXXX", b"\3u%d\0v" % i) for i in range(count)) + frame(b"TIT2", b"\3" + title.encode())
+open(path, "wb").write(b"ID3\x04\0\0" + ss(len(frames)) + frames + data)
+)";
+
+// A song whose title stands past the frames a list reads of its tag (the library and the
+// editors read it), beside an ordinary one, exported as the user exports lists: "Export
+// Playlist" of the folder explorer's list and of the playlist view's list, and the playlist
+// manager's "Export Selected Playlist" and "Export Multiple Playlists". Every file written
+// gives the song its title, as python's parser reads it.
+TEST_F(PlaylistFiles, ATitlePastTheFramesAListReadsIsExported) {
+  const QString folder = TaggingFolder(QStringLiteral("past"));
+  const QStringList songs = CopiesIn(folder, kMp3, {QStringLiteral("ordinary.mp3"), QStringLiteral("past.mp3")});
+  ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum({songs[0]}, QStringLiteral("Album")));
+  const PeerResult tagged = runPython(
+      kTitlePastFramesScript, {songs[1], QString::number(TID32Object::MaxQuickFramesRead + 200), QStringLiteral("Past title")});
+  ASSERT_TRUE(tagged.ran && tagged.exitCode == 0) << tagged.err.toStdString();
+  ASSERT_EQ(MutagenText(songs[1], "TIT2"), QStringLiteral("Past title"));
+  const QStringList expected{Entry(songs[0], QStringLiteral("ordinary")), Entry(songs[1], QStringLiteral("Past title"))};
+
+  auto form = Open();
+  form->show();
+  form->GetStandardDataModule()->RegVantor->SetPlaylistExportInfoFormat(QStringLiteral("Title"));
+  // "Export Playlist" of the list shown, every row of it, as M3U with its titles.
+  const auto exportList = [&](const QString& Name) {
+    Named<QAction>(*form->Commands, "actSelectAll")->trigger();
+    WhenShown<TExportPLSToolBaseForm>([&](TExportPLSToolBaseForm& dialog) {
+      dialog.TypeComboBox->setCurrentText(QStringLiteral("M3U"));
+      dialog.RelativePathCheckBox->setChecked(false);
+      dialog.ExtendedCheckBox->setChecked(true);
+      dialog.SetFolder(lists);
+      dialog.FilenameEdit->setText(Name);
+      dialog.btnOK->click();
+    });
+    Named<QAction>(*form->Commands, "actExportPlaylist")->trigger();
+    return lists + u'/' + Name + QStringLiteral(".M3U");
+  };
+
+  // The folder explorer lists the song without its title (the list's bound, which it tells).
+  auto* explorer = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(explorer, nullptr);
+  ASSERT_TRUE(explorer->TreeFrame()->BrowseTo(folder));
+  TKZRContainer* files = form->GetContainer(ViewIndex::FolderExplorer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !files->IsBusy() && files->GetCount() == 2; }, kEventCeilingMs));
+  ASSERT_EQ(files->FindItem(songs[1])->Data.Title, QString()) << "the list reads the title: nothing to look at";
+  EXPECT_EQ(ReadByPython(QStringLiteral("m3u"), exportList(QStringLiteral("explorer"))), expected);
+
+  // The playlist view on a stored playlist of both songs, and its manager's exports.
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
+  const qint32 id = standard->InsertPlaylist(QStringLiteral("Past"), QString(), QString());
+  for (const QString& song : songs) standard->FindPlaylist(id)->Add(song, 8);
+  ASSERT_TRUE(standard->SavePlaylist(id));
+  manager->RefreshList();
+  ASSERT_TRUE(manager->SelectPlaylistID(id));
+  form->SelectPlaylist(id);
+  ASSERT_EQ(form->GetActiveContainer()->GetCount(), 2);
+  EXPECT_EQ(ReadByPython(QStringLiteral("m3u"), exportList(QStringLiteral("playlist view"))), expected);
+  EXPECT_EQ(ReadByPython(QStringLiteral("m3u"), Export(*manager, id, QStringLiteral("M3U"), false, true, lists,
+                                                       QStringLiteral("manager"))),
+            expected);
+  const QString all = home + QStringLiteral("/all");
+  ASSERT_TRUE(QDir().mkpath(all));
+  ExportMultiple(*manager, QStringLiteral("M3U"), all);
+  EXPECT_EQ(ReadByPython(QStringLiteral("m3u"), all + QStringLiteral("/Past.M3U")), expected);
 }
 
 }  // namespace

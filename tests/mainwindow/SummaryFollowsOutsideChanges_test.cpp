@@ -2,7 +2,8 @@
 // the Audio File Explorer or the Database Explorer: the summary under the list shows the
 // file as it is now, without another click, and so does the quick tag editor beside the
 // list, unless the user typed something there that is not applied yet: that stays, and its
-// apply keeps what the other program wrote besides.
+// apply keeps what the other program wrote besides. The program's own saves through a copy
+// are shown as promptly, in the playlist view too.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,22 +11,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <functional>
+#include <sys/stat.h>
 
+#include "controls/KZRCombo.h"
 #include "controls/KZRComboBoxEx.h"
 #include "core/SummaryFrameUnit.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/KZRDBEContainer.h"
 #include "main_form_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormView.h"
 #include "support/event_wait.h"
 #include "support/qstring_print.h"
 
 namespace {
 
-enum class Shown { AudioFileExplorer, DatabaseExplorer };
+enum class Shown { AudioFileExplorer, DatabaseExplorer, PlaylistView };
 
-std::string Name(Shown shown) { return shown == Shown::AudioFileExplorer ? "AudioFileExplorer" : "DatabaseExplorer"; }
+std::string Name(Shown shown) {
+  return shown == Shown::AudioFileExplorer ? "AudioFileExplorer"
+         : shown == Shown::DatabaseExplorer ? "DatabaseExplorer"
+                                            : "PlaylistView";
+}
 std::string ShownName(const testing::TestParamInfo<Shown>& info) { return Name(info.param); }
 void PrintTo(Shown shown, std::ostream* os) { *os << Name(shown); }
 
@@ -86,9 +96,11 @@ class SummaryFollowsOutsideChanges : public MainWindow, public testing::WithPara
     } else {
       form->actCreateMP3ExplorerView->trigger();
       QCoreApplication::processEvents();
-      TDBEViewBaseFrame* view = OpenDatabaseViewOnVolume(*form, {song});
+      TViewBaseFrame* view = GetParam() == Shown::PlaylistView
+                                 ? static_cast<TViewBaseFrame*>(OpenPlaylistViewWith(*form, {song}))
+                                 : OpenDatabaseViewOnVolume(*form, {song});
       ASSERT_NE(view, nullptr);
-      list = view->Container();
+      list = form->GetActiveContainer();
       ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 1; }, kEventCeilingMs));
     }
     QWidget* frame = form->GetActiveView();
@@ -123,22 +135,29 @@ class SummaryFollowsOutsideChanges : public MainWindow, public testing::WithPara
   }
   int ShownPictures() const { return (summary->FrontIndex() >= 0) + (summary->BackIndex() >= 0); }
   static qint64 SizeOf(const QString& file) { return QFileInfo(file).size(); }
+  static ino_t InodeOf(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+  }
 
   // Waits until the summary shows the song as it is now, holding Pictures pictures.
   ::testing::AssertionResult ShowsSongAsItIsNow(int pictures) {
-    if (QTest::qWaitFor([&] { return ShownSize() == SizeOf(song) && ShownPictures() == pictures; }, kEventCeilingMs))
+    if (QTest::qWaitFor(
+            [&] { return sizeLine->isVisibleTo(summary) && ShownSize() == SizeOf(song) && ShownPictures() == pictures; },
+            kEventCeilingMs))
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the summary shows \"" << sizeLine->text().toStdString() << "\" and "
+    return ::testing::AssertionFailure() << "the summary shows \"" << sizeLine->text().toStdString() << "\""
+                                         << (sizeLine->isVisibleTo(summary) ? "" : " (hidden)") << " and "
                                          << ShownPictures() << " pictures; the file holds " << SizeOf(song)
                                          << " bytes and " << pictures << " pictures";
   }
 
   // The quick tag editor beside the list.
   TQuickTagEditorFrame* OpenQuickTagEditor() {
-    if (GetParam() == Shown::AudioFileExplorer)
-      Named<QAction>(*form->GetActiveView(), "actQuickTagEditor")->trigger();
-    else
+    if (GetParam() == Shown::DatabaseExplorer)
       Named<QAction>(*form, "miView5")->trigger();
+    else
+      Named<QAction>(*form->GetActiveView(), "actQuickTagEditor")->trigger();
     QCoreApplication::processEvents();
     TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
     editor->actUseCapitalizer->setChecked(false);
@@ -209,7 +228,59 @@ TEST_P(SummaryFollowsOutsideChanges, TheQuickTagEditorFollowsUnlessTheUserTypedI
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
+// The program's own saves through a copy, in each view with a summary: a title applied in
+// the quick tag editor, then one saved by the advanced tag editor, each outgrowing the tag's
+// room (the other tagger left no padding, and each title is longer than the padding the
+// save before left), so the file is written anew, larger, and put in the place of the old
+// one. The summary shows the saved file's size at once.
+class SummaryAfterASaveThroughACopy : public SummaryFollowsOutsideChanges {};
+
+TEST_P(SummaryAfterASaveThroughACopy, TheSummaryShowsTheSizeOfTheSavedFile) {
+  TQuickTagEditorFrame* editor = OpenQuickTagEditor();
+  ASSERT_NO_FATAL_FAILURE(ClickSong());
+  ASSERT_TRUE(ShowsSongAsItIsNow(1));
+  const struct {
+    const char* editor;
+    int titleLength;
+    std::function<void(const QString&)> save;
+  } saves[] = {
+      {"quick tag editor", 300,
+       [&](const QString& title) {
+         auto* field = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
+         field->lineEdit()->selectAll();
+         QTest::keyClicks(field->lineEdit(), title);
+         editor->actApply->trigger();
+       }},
+      {"advanced tag editor", 3000,
+       [&](const QString& title) {
+         form->ActionDataModule->RunModal = [&](QDialog& tool) {
+           auto& ate = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+           ate.fldTitle->SetEditText(title);
+           ate.actCloseOneFile->trigger();
+           return tool.result();
+         };
+         form->ActionDataModule->actATE->trigger();
+       }},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.editor);
+    const qint64 before = SizeOf(song);
+    const ino_t inode = InodeOf(song);
+    const QString title(save.titleLength, u'x');
+    save.save(title);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MutagenText(song, "TIT2"), title);
+    ASSERT_GT(SizeOf(song), before) << "the tag outgrew its room";
+    ASSERT_NE(InodeOf(song), inode) << "the file was not written through a copy";
+    EXPECT_TRUE(ShowsSongAsItIsNow(1));
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(EachView, SummaryFollowsOutsideChanges,
                          testing::Values(Shown::AudioFileExplorer, Shown::DatabaseExplorer), ShownName);
+INSTANTIATE_TEST_SUITE_P(EachView, SummaryAfterASaveThroughACopy,
+                         testing::Values(Shown::AudioFileExplorer, Shown::DatabaseExplorer, Shown::PlaylistView),
+                         ShownName);
 
 }  // namespace

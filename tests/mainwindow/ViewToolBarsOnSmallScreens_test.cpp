@@ -1,13 +1,16 @@
 // The tool bars of the database and playlist explorers in the real main window on an
 // 800 x 600 screen, offscreen and under openbox: no tool bar row is an empty band (also after
-// a start that found the rows the folder explorer left, with its playlists bar on a row of
-// its own); a bar with no room for all its commands offers them in its overflow menu (»),
-// enabled: the tools bar's drop-downs with their menus, the first-character keys filtering
-// as their buttons do; and the bars' commands add nothing to the window's least width.
+// a start that found rows stored with the playlists bar on a row of its own); a bar with no
+// room for all its commands offers them in its overflow menu (»), enabled: the tools bar's
+// drop-downs with their menus, the first-character keys filtering as their buttons do; and
+// the bars' commands add nothing to the window's least width. On a 1920 x 1080 screen, over
+// several starts: a session spent in the database explorer, whose tool bar is wider than the
+// folder explorer's and whose views have no playlists bar, leaves the folder explorer's bands
+// on the rows they had before, at the next start and at every start after it.
 //
 // The offscreen platform takes its screen size when the program starts: the checks run as
 // the tests ToolBarsOnTheScreen.* in a run of this program on a screen of that size
-// (support/screen_size.h), once offscreen and once under openbox.
+// (support/screen_size.h), the small screen's once offscreen and once under openbox.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 namespace {
 
 const QSize kSmallScreen(800, 600);
+const QSize kFullHdScreen(1920, 1080);
 
 // Part of the window's rectangle (in the window's coordinates) where Widget can be seen:
 // its own rectangle cut by every widget it lies in.
@@ -168,11 +172,17 @@ QStringList ShownFiles(TKZRContainer& List) {
   return Out;
 }
 
-enum class Check { NoRowIsEmpty, OverflowsOfferTheCommandsWithNoRoom, CommandsAddNothingToTheLeastWidth };
+enum class Check {
+  NoRowIsEmpty,
+  OverflowsOfferTheCommandsWithNoRoom,
+  CommandsAddNothingToTheLeastWidth,
+  RowsOutliveADatabaseSession
+};
 
 struct CheckCase {
   const char* name;
   Check check;
+  const char* windowOptions = nullptr;  // as the settings hold them ("state|left|top|width|height")
 };
 
 const CheckCase kChecks[] = {
@@ -180,6 +190,24 @@ const CheckCase kChecks[] = {
     {"EveryOverflowOfTheDatabaseExplorerOffersTheCommandsWithNoRoom", Check::OverflowsOfferTheCommandsWithNoRoom},
     {"TheToolBarsCommandsAddNothingToTheWindowsLeastWidth", Check::CommandsAddNothingToTheLeastWidth},
 };
+
+// On a large screen, the window maximized or nearly as wide as the screen.
+const CheckCase kLargeScreenChecks[] = {
+    {"TheFolderExplorersRowsOutliveASessionInTheDatabaseExplorerMaximized", Check::RowsOutliveADatabaseSession,
+     "2|0|0|790|590"},
+    {"TheFolderExplorersRowsOutliveASessionInTheDatabaseExplorerFullWidth", Check::RowsOutliveADatabaseSession,
+     "0|0|0|1900|1000"},
+};
+
+// Where the bands of the window's control bar stand, by name, as the user sees them; the
+// hidden ones are left out.
+QString ShownBands(const TVantorMainForm& Form) {
+  QStringList Out;
+  for (const QWidget* Band : Form.MainControlBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (Band->isVisible()) Out << Band->objectName() + u' ' + RectText(Band->geometry());
+  Out.sort();
+  return Out.join(QStringLiteral("; "));
+}
 
 // One check, on the screen the run was started with.
 class ToolBarsOnTheScreen : public MainWindow {
@@ -193,6 +221,7 @@ class ToolBarsOnTheScreen : public MainWindow {
       case Check::NoRowIsEmpty: return NoRowIsEmpty();
       case Check::OverflowsOfferTheCommandsWithNoRoom: return OverflowsOfferTheCommandsWithNoRoom();
       case Check::CommandsAddNothingToTheLeastWidth: return CommandsAddNothingToTheLeastWidth();
+      case Check::RowsOutliveADatabaseSession: return RowsOutliveADatabaseSession();
     }
   }
 
@@ -223,16 +252,23 @@ class ToolBarsOnTheScreen : public MainWindow {
   void NoRowIsEmpty() {
     {
       // The first start shows the folder explorer, the one view with a playlists bar: at this
-      // width on a row of its own, between the views' and the tools' rows, where the window
-      // keeps the rows when it closes.
+      // width on a row of its own, between the views' and the tools' rows.
       auto Form = OpenShown();
       ASSERT_TRUE(Form->PlayerHostPanel->isVisible());
       ASSERT_LT(Form->ToolbarHostPanel->y(), Form->PlayerHostPanel->y());
       ASSERT_LT(Form->PlayerHostPanel->y(), Form->ToolsHostPanel->y());
       EXPECT_EQ(EmptyRows(*Form).join(QStringLiteral(" | ")).toStdString(), "") << "the folder explorer";
+      const QPoint Player = Form->PlayerHostPanel->pos(), Tools = Form->ToolsHostPanel->pos();
       Form->close();
+      // The rows stored, as the user may set them (and as builds that stored the layout's rows
+      // left them): the playlists bar on a row of its own.
+      auto Settings = Stored();
+      Settings->SetPlayerToolbarX(Player.x());
+      Settings->SetPlayerToolbarY(Player.y());
+      Settings->SetToolsToolbarX(Tools.x());
+      Settings->SetToolsToolbarY(Tools.y());
     }
-    ASSERT_LT(Stored()->GetPlayerToolbarY(), Stored()->GetToolsToolbarY()) << "the rows were not kept";
+    ASSERT_LT(Stored()->GetPlayerToolbarY(), Stored()->GetToolsToolbarY()) << "the rows were not stored";
     // The next start, and the views without a playlists bar.
     auto Form = OpenShown();
     Form->actCreateDBExplorerView->trigger();
@@ -379,11 +415,46 @@ class ToolBarsOnTheScreen : public MainWindow {
     }
   }
 
+  void RowsOutliveADatabaseSession() {
+    Stored()->SetWindowOptions(QString::fromLatin1(case_.windowOptions));
+    // The first start: the folder explorer, as the user first sees it.
+    QString Explorer;
+    {
+      auto Form = OpenShown();
+      ASSERT_EQ(Form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+      ASSERT_TRUE(Form->ToolsHostPanel->isVisible() && Form->PlayerHostPanel->isVisible());
+      Explorer = ShownBands(*Form);
+      // A session in the database explorer, closed there.
+      Form->actCreateDBExplorerView->trigger();
+      Settle();
+      ASSERT_FALSE(Form->PlayerHostPanel->isVisible()) << "the database explorer has no playlists bar";
+      Form->close();
+    }
+    // The next starts open the database explorer, then the user goes to the folder explorer;
+    // the last one is closed in the folder explorer.
+    for (int Start = 2; Start <= 4; ++Start) {
+      SCOPED_TRACE("start " + std::to_string(Start));
+      auto Form = OpenShown();
+      if (Form->GetActiveViewIndex() != ViewIndex::FolderExplorer) {
+        Form->actCreateMP3ExplorerView->trigger();
+        Settle();
+      }
+      EXPECT_EQ(ShownBands(*Form).toStdString(), Explorer.toStdString());
+      if (Start < 3) {
+        Form->actCreateDBExplorerView->trigger();
+        Settle();
+      }
+      Form->close();
+    }
+  }
+
   CheckCase case_;
 };
 
 // The checks exist only in a run on a screen of a set size.
 [[maybe_unused]] const bool kRegistered = RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarsOnTheScreen", kChecks);
+[[maybe_unused]] const bool kLargeScreenRegistered =
+    RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarRowsOnTheScreen", kLargeScreenChecks);
 
 void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kChecks))); }
 
@@ -393,6 +464,11 @@ TEST(ViewToolBarsOnSmallScreens, NoRowIsEmptyAndEveryOverflowOffersItsCommandsOn
 
 TEST(ViewToolBarsOnSmallScreens, NoRowIsEmptyAndEveryOverflowOffersItsCommandsOnAn800x600ScreenUnderOpenbox) {
   ExpectAllPassed(RunUnderWindowManager(kSmallScreen, QStringLiteral("ToolBarsOnTheScreen.*")));
+}
+
+TEST(ViewToolBarsOnALargeScreen, ASessionInTheDatabaseExplorerLeavesTheFolderExplorersRowsOnA1920x1080Screen) {
+  ExpectScreenRunPassed(RunOnScreen(kFullHdScreen, QStringLiteral("ToolBarRowsOnTheScreen.*")),
+                        qsizetype(std::size(kLargeScreenChecks)));
 }
 
 }  // namespace

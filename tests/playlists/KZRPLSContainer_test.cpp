@@ -3,6 +3,7 @@
 // moves and shuffles, each checked against what python's sqlite3 reads from the database
 // file afterwards, and a seeded random run that keeps rows, items and indexes in step.
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
+#include "support/event_wait.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
 
@@ -97,6 +99,22 @@ class PlaylistModel : public StandardDatabase {
   }
   QStringList rows() {
     return column(*list, [](const TKZRNodeData& d) { return d.FullPath(); });
+  }
+  // Remove Unavailable, run to its end (it looks at the files on another thread): the
+  // files it removed.
+  QStringList removeUnavailable() {
+    QStringList removed;
+    bool ended = false;
+    const QMetaObject::Connection heard =
+        QObject::connect(list.get(), &TKZRPLSContainer::UnavailableRemoved, [&](const QStringList& files, bool applied) {
+          EXPECT_TRUE(applied);
+          removed = files;
+          ended = true;
+        });
+    list->RemoveUnavailable();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kEventCeilingMs)) << "Remove Unavailable never ended";
+    QObject::disconnect(heard);
+    return removed;
   }
   QStringList items() const {
     QStringList out;
@@ -201,7 +219,7 @@ TEST_F(PlaylistModel, CommandsKeepRowsItemsAndTheStoredContentsInStep) {
       {"remove unavailable while one plays",
        [&] {
          list->Model()->SetCurrent(list->Model()->Node(1));
-         list->RemoveUnavailable();
+         removeUnavailable();
        },
        {f[4], f[1]}, -1},
       // One file renamed or deleted, told to the list by its path alone.
@@ -226,7 +244,7 @@ TEST_F(PlaylistModel, RemovingUnavailableRowsWhileAnAvailableOnePlaysKeepsItPlay
   const QStringList f{file("gone1.mp3", false), file("a.mp3"), file("gone2.mp3", false), file("b.mp3")};
   load(f);
   list->Model()->SetCurrent(list->Model()->Node(3));
-  list->RemoveUnavailable();
+  EXPECT_EQ(removeUnavailable(), (QStringList{f[0], f[2]}));
   expectInStep("remove");
   EXPECT_EQ(rows(), (QStringList{f[1], f[3]}));
   ASSERT_NE(list->Current(), nullptr);
@@ -269,7 +287,7 @@ TEST_F(PlaylistModel, ASeededRandomRunKeepsRowPositionAndIndexEqual) {
         list->Randomize(shuffle);
         break;
       default:
-        list->RemoveUnavailable();
+        removeUnavailable();
         break;
     }
     expectInStep(QStringLiteral("step %1").arg(step).toUtf8().constData());

@@ -31,6 +31,7 @@
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/fake_main_form.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
@@ -213,11 +214,16 @@ TEST_F(PlaylistView, DeleteActsWhereTheKeyboardIs) {
 
 TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
   module->FindPlaylist(rock)->Add(at("gone.mp3"), 5);
+  // Remove Unavailable Files lets the events run: the window's activation, which puts the
+  // focus in the manager's list of playlists, is over before the playlist is shown.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), kEventCeilingMs));
   view->ShowPlaylist(rock);
   select({2});
   view->actMoveUp->trigger();
   EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3"), at("gone.mp3")}));
   view->actRemoveDeadFiles->trigger();
+  // The files are looked at on another thread: the entries go once that look is back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !list().RemovingUnavailable(); }, kEventCeilingMs));
   EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3")}));
   EXPECT_EQ(main.selectedPlaylists.back(), rock);
   select({1});
