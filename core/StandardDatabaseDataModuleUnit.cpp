@@ -215,7 +215,8 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
                                        " PictureFile TEXT CHECK(%3),"
                                        " Contents TEXT,"
                                        " Titles TEXT)")
-                            .arg(TextFits("DisplayName", 64), TextFits("Comment", 64), TextFits("PictureFile", 255)));
+                            .arg(TextFits("DisplayName", PlaylistNameSize), TextFits("Comment", PlaylistCommentSize),
+                                 TextFits("PictureFile", PictureFileSize)));
   // The entries' titles came later: an older table gets their column (a read-only file
   // cannot, and keeps the titles for the session only).
   if (!ReadOnly && !Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles")))
@@ -402,6 +403,44 @@ bool TStandardDatabaseDataModule::ReadCDAudioDrive() {
 }
 
 // Playlists
+
+namespace {
+// A text's length as the database counts it: in characters.
+int StoredLength(const QString& Text) {
+  int length = 0;
+  for (int i = 0; i < Text.size(); ++i, ++length)
+    if (Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) ++i;
+  return length;
+}
+
+// Text's first Characters characters, never half of one.
+QString FirstCharacters(const QString& Text, int Characters) {
+  int at = 0;
+  for (int n = 0; n < Characters && at < Text.size(); ++n)
+    at += Text[at].isHighSurrogate() && at + 1 < Text.size() && Text[at + 1].isLowSurrogate() ? 2 : 1;
+  return Text.left(at);
+}
+}  // namespace
+
+bool TStandardDatabaseDataModule::PictureFileFits(const QString& Path) { return StoredLength(Path) <= PictureFileSize; }
+
+QString TStandardDatabaseDataModule::PictureFileTooLongText(const QString& Path) {
+  return QStringLiteral("The picture\r%1\rcannot be kept: its path has %2 characters, and a playlist keeps a path of "
+                        "at most %3.")
+      .arg(Path)
+      .arg(StoredLength(Path))
+      .arg(PictureFileSize);
+}
+
+QString TStandardDatabaseDataModule::FreePlaylistName(const QString& Wanted, const QStringList& Taken) {
+  const QString name = FirstCharacters(Wanted, PlaylistNameSize);
+  if (!Taken.contains(name, Qt::CaseInsensitive)) return name;
+  for (qint64 n = 1;; ++n) {
+    const QString number = QStringLiteral("(%1)").arg(n);
+    const QString candidate = FirstCharacters(name, PlaylistNameSize - int(number.size())) + number;
+    if (!Taken.contains(candidate, Qt::CaseInsensitive)) return candidate;
+  }
+}
 
 void TStandardDatabaseDataModule::GetPlaylistNames(QStringList& Strings) {
   Strings.clear();
@@ -608,7 +647,10 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
     platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);
     return;
   }
-  if (!reader->PictureFile.isEmpty() && ID != -1)
+  // A picture the database cannot keep is not taken: every later save of the playlist would
+  // fail on it.
+  const bool pictureFits = PictureFileFits(reader->PictureFile);
+  if (!reader->PictureFile.isEmpty() && ID != -1 && pictureFits)
     if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->PictureFile = reader->PictureFile;
   Entries = reader->Entries;
 
@@ -625,10 +667,14 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
     notes << QStringLiteral(
                  "These entries are not audio files on this computer that this program plays and were left out:\r%1")
                  .arg(ListedForMessage(reader->Skipped));
-  if (!notes.isEmpty())
-    platform::dialogs().MessageDlg(
-        QStringLiteral("Not every entry of the playlist\r%1\rnames a file that can be played.\r\r%2").arg(FileName, notes.join(QStringLiteral("\r\r"))),
-        platform::MsgType::Warning, platform::MsgButton::OK);
+  const bool pictureLeftOut = !pictureFits && ID != -1;
+  if (notes.isEmpty() && !pictureLeftOut) return;
+  const QString said = notes.isEmpty() ? QStringLiteral("The playlist\r%1\ris read without its picture.").arg(FileName)
+                                 : QStringLiteral("Not every entry of the playlist\r%1\rnames a file that can be played.")
+                                       .arg(FileName);
+  if (pictureLeftOut) notes << PictureFileTooLongText(reader->PictureFile);
+  platform::dialogs().MessageDlg(said + QStringLiteral("\r\r") + notes.join(QStringLiteral("\r\r")),
+                                 platform::MsgType::Warning, platform::MsgButton::OK);
 }
 
 void TStandardDatabaseDataModule::SavePlaylists() {

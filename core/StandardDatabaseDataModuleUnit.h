@@ -194,6 +194,19 @@ class TStandardDatabaseDataModule : public QObject {
   void LoadReplaceWords(TCapitalizerObject& Capitalizer);
 
   // Playlists.
+  // The most characters the database keeps of a playlist's name, comment and picture path.
+  static constexpr int PlaylistNameSize = 64;
+  static constexpr int PlaylistCommentSize = 64;
+  static constexpr int PictureFileSize = 255;
+  // Whether the database keeps Path as a playlist's picture: it counts characters, not the
+  // halves of those outside the basic plane.
+  static bool PictureFileFits(const QString& Path);
+  // Why a picture path that does not fit is not kept.
+  static QString PictureFileTooLongText(const QString& Path);
+  // Wanted as a name the database keeps for a new playlist: cut to the column's size, and
+  // numbered ("Name(1)", within the size) while a playlist of that name, in any case, is
+  // among Taken.
+  static QString FreePlaylistName(const QString& Wanted, const QStringList& Taken);
   void GetPlaylistNames(QStringList& Strings);
   qint32 InsertPlaylist(const QString& DisplayName, const QString& Comment, const QString& PictureFile);
   qint32 AddPlaylistObject(qint32 ID, const QString& DisplayName, const QString& Comment, qint32 CreateDate,

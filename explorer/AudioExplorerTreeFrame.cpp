@@ -495,10 +495,10 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
   if (!Files.isEmpty()) {
     Gatherer->OpenProgress(ProgressKind::AddingPlaylistItems, false);
     Gatherer->StartProgress(Files.size(), 1, QString());
-    QString Name = QDir(QDir::cleanPath(Path)).dirName();
     QStringList Taken;
     Module->GetPlaylistNames(Taken);
-    if (Taken.contains(Name, Qt::CaseInsensitive)) Name = MakeUniqueNumberedName(Taken, Name);
+    // The folder's name, within the size of a playlist's name.
+    const QString Name = Module->FreePlaylistName(QDir(QDir::cleanPath(Path)).dirName(), Taken);
     if (TPlaylistEx* Playlist =
             Module->FindPlaylist(Module->InsertPlaylist(Name, QStringLiteral("Auto created Playlist"), QString()))) {
       for (int I = 0; I < Files.size(); ++I) {

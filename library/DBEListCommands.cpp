@@ -97,10 +97,4 @@ QList<TTrackFile> TrackFiles(platform::Connection& Db, const TItemQuery& Query) 
   return Files;
 }
 
-QString FreeName(const QString& Name, const QStringList& Taken) {
-  QString Free = Name;
-  for (int N = 1; Taken.contains(Free); ++N) Free = QStringLiteral("%1(%2)").arg(Name).arg(N);
-  return Free;
-}
-
 }  // namespace DBEListCommands

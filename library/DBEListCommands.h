@@ -52,7 +52,4 @@ struct TTrackFile {
 };
 QList<TTrackFile> TrackFiles(platform::Connection& Db, const TItemQuery& Query);
 
-// Name itself when no entry of Taken has it, else the first free "Name(1)", "Name(2)", ...
-QString FreeName(const QString& Name, const QStringList& Taken);
-
 }  // namespace DBEListCommands

@@ -375,7 +375,7 @@ void TDBEViewBaseFrame::actCreatePlaylistExecute() {
   TGeneralDataModule* General = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   WaitCursor Wait;
   ProgressScope Progress(General, 8, int(Files.size()));
-  TPlaylistEx* Playlist = Standard->FindPlaylist(Standard->InsertPlaylist(DBEListCommands::FreeName(Name, Taken), {}, {}));
+  TPlaylistEx* Playlist = Standard->FindPlaylist(Standard->InsertPlaylist(Standard->FreePlaylistName(Name, Taken), {}, {}));
   if (!Playlist) return;
   for (int I = 0; I < Files.size(); ++I) {
     const DBEListCommands::TTrackFile& File = Files[I];

@@ -327,17 +327,34 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.ID = int(r.integer(STrackID));
 }
 
+namespace {
+std::function<void(TKZRDBEContainer::ReadStep, const std::function<bool()>&)>& readStepHook() {
+  static std::function<void(TKZRDBEContainer::ReadStep, const std::function<bool()>&)> hook;
+  return hook;
+}
+}  // namespace
+
+void TKZRDBEContainer::SetReadStepHookForTests(
+    std::function<void(ReadStep Step, const std::function<bool()>& Cancelled)> Hook) {
+  readStepHook() = std::move(Hook);
+}
+
 bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                                 bool SearchRows, const std::function<bool()>& QueryCancel,
                                 std::vector<std::unique_ptr<TKZRNode>>& Nodes) {
   TRowReading reading;
   reading.DateMask = dateMask_;
-  // False when Stop said so, asked once per CancelEveryRows rows.
-  const auto readAll = [&](platform::Connection& From, const std::function<bool()>& Stop) {
+  // False when Stop said so, asked once per CancelEveryRows rows. At names the steps of
+  // the reading to the test seam.
+  const auto readAll = [&](platform::Connection& From, const std::function<bool()>& Stop,
+                           const std::function<void(ReadStep)>& At) {
+    At(ReadStep::Start);
     // A list's rows are read once; a search reads the search text of every track.
     const platform::OnePassRead scan(From);
     platform::RowSet rows = From.prepare(Query).bindList(Values).query();
-    while (rows.next()) {
+    for (;;) {
+      At(ReadStep::Row);
+      if (!rows.next()) break;
       if (Stop && Nodes.size() % CancelEveryRows == CancelEveryRows - 1 && Stop()) return false;
       auto node = std::make_unique<TKZRNode>();
       if (SearchRows) {
@@ -348,22 +365,30 @@ bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, 
       }
       Nodes.push_back(std::move(node));
     }
+    At(ReadStep::End);
     return true;
   };
   // Reading the rows is most of a long list's load: the window's thread only waits for it
   // where another connection can read them, and no one waits where nobody asks.
   std::optional<platform::Connection> reader = QueryCancel ? Db.openReader() : std::nullopt;
-  if (!reader) return readAll(Db, QueryCancel);
+  if (!reader) return readAll(Db, QueryCancel, [](ReadStep) {});
 
   std::mutex lock;
   std::condition_variable finished;
   bool done = false;
+  // Raised by a cancel. Every statement of the reader looks at it, also one that starts
+  // after the cancel (an interrupt alone reaches only the step running at that moment).
   std::atomic<bool> stop{false};
+  reader->stopWhen(&stop);
+  const std::function<bool()> stopped = [&] { return stop.load(); };
+  const auto at = [&](ReadStep Step) {
+    if (readStepHook()) readStepHook()(Step, stopped);
+  };
   bool complete = false;
   std::exception_ptr failure;
   std::thread thread([&] {
     try {
-      complete = readAll(*reader, [&] { return stop.load(std::memory_order_relaxed); });
+      complete = readAll(*reader, stopped, at);
     } catch (...) {
       // A read stopped half-way (SQLite interrupted) is a cancel, not a failure.
       if (!stop) failure = std::current_exception();
@@ -373,10 +398,11 @@ bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, 
     finished.notify_one();
   });
   // Stops the reading, also in the middle of a step of SQLite's (a sort, a search over
-  // every track), so that a cancel never waits for the rest of it.
+  // every track), so that a cancel never waits for the rest of it. The flag goes up last:
+  // whoever sees it knows the running step was interrupted too.
   const auto stopReading = [&] {
-    stop = true;
     reader->interrupt();
+    stop = true;
   };
   // The thread ends before anything it uses goes, however this ends.
   struct Join {
@@ -399,6 +425,7 @@ bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, 
     }
   }
   thread.join();
+  reader->stopWhen(nullptr);
   if (failure) std::rethrow_exception(failure);
   return complete && !stop;
 }

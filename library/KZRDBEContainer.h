@@ -73,6 +73,14 @@ class TKZRDBEContainer : public TKZRContainer {
   void RemapSelectedPaths(const QString& NewFolder);
   void SetFocusedFileName(const QString& FullPath);
 
+  // The steps of a read of rows on a thread of its own: its start (before any statement),
+  // before each row (and before the step that finds there are no more), its end.
+  enum class ReadStep { Start, Row, End };
+  // Test seam: called on the reading thread at each step, with whether the read was
+  // cancelled by then; a test holds the reader there to give a cancel at exactly that step.
+  static void SetReadStepHookForTests(
+      std::function<void(ReadStep Step, const std::function<bool()>& Cancelled)> Hook);
+
  private:
   // What the rows of one reading share: their repeated texts, the length texts made, and
   // the days on which the clock does not change.

@@ -892,6 +892,21 @@ void Connection::interrupt() {
   if (db_) sqlite3_interrupt(db_);
 }
 
+void Connection::stopWhen(const std::atomic<bool>* stop) {
+  if (!db_) return;
+  // SQLite asks once per this many of its virtual machine's steps: often enough that a stop
+  // is seen at once, seldom enough to cost nothing.
+  constexpr int kStepsPerLook = 1000;
+  if (!stop) {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      db_, kStepsPerLook,
+      [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0; },
+      const_cast<std::atomic<bool>*>(stop));
+}
+
 bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
 bool Connection::isReadOnly() const {

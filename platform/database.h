@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -182,8 +183,14 @@ class Connection {
   // connection then waits for it (at most the busy timeout) before it can commit.
   std::optional<Connection> openReader();
   // Makes the statement this connection is running stop as soon as it can, failing with
-  // SQLITE_INTERRUPT; the one call that may come from another thread while it runs.
+  // SQLITE_INTERRUPT; the one call that may come from another thread while it runs. It
+  // stops nothing that starts after it: SQLite forgets it once no statement runs.
   void interrupt();
+  // From now on every statement of this connection fails with SQLITE_INTERRUPT once *stop
+  // holds, within some hundred of SQLite's steps: the one running when it is raised and each
+  // that starts later. Another thread may raise it at any moment. *stop must outlive the
+  // connection's statements; null ends it.
+  void stopWhen(const std::atomic<bool>* stop);
 
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement

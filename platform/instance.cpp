@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/file_lock.h"
@@ -47,8 +49,11 @@ InstanceGuard::InstanceGuard(const QString& name, QObject* parent)
 }
 
 InstanceGuard::~InstanceGuard() {
+  // The socket may be named through the open folder: it goes before the folder is closed.
   if (server_) server_->close();
+  server_.reset();
   lock_.reset();
+  if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 void InstanceGuard::setFolderOwnerForTests(std::optional<uint> uid) { folderOwnerForTests() = uid; }
@@ -75,6 +80,13 @@ QString InstanceGuard::runtimeFolder(QString* why) {
 InstanceGuard::Role InstanceGuard::start(std::chrono::milliseconds wait) {
   answered_ = false;
   if (folder_.isEmpty()) return Role::Unguarded;
+  if (folderFd_ < 0) {
+    folderFd_ = ::open(QFile::encodeName(folder_).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd_ < 0) {
+      reason_ = QStringLiteral("%1 cannot be opened: %2").arg(folder_, QString::fromLocal8Bit(std::strerror(errno)));
+      return Role::Unguarded;
+    }
+  }
   const QString base = folder_ + u'/' + name_;
   lock_ = std::make_unique<FileLock>(base + QStringLiteral(".lock"));
   FileLock::Result taken = lock_->lock(std::chrono::milliseconds(0));
@@ -97,7 +109,7 @@ InstanceGuard::Role InstanceGuard::start(std::chrono::milliseconds wait) {
   }
 
   // Holding the lock, a socket file left by a dead instance can safely go.
-  const QString socketPath = base + QStringLiteral(".sock");
+  const QString socketPath = this->socketPath();
   QLocalServer::removeServer(socketPath);
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -124,8 +136,16 @@ void InstanceGuard::onNewConnection() {
   }
 }
 
+QString InstanceGuard::socketPath() const {
+  const QString plain = folder_ + u'/' + name_ + QStringLiteral(".sock");
+  // Room for the ending zero, and for the leading one of an abstract address, which the
+  // local socket classes reserve in either case.
+  if (size_t(QFile::encodeName(plain).size()) + 2 <= sizeof(sockaddr_un::sun_path)) return plain;
+  return QStringLiteral("/proc/self/fd/%1/%2.sock").arg(folderFd_).arg(name_);
+}
+
 bool InstanceGuard::askRunningInstance(std::chrono::milliseconds wait) {
-  const QString socketPath = folder_ + u'/' + name_ + QStringLiteral(".sock");
+  const QString socketPath = this->socketPath();
   QDeadlineTimer deadline(wait);
   QLocalSocket socket;
   // The running instance may have taken the lock a moment ago and not be listening yet.

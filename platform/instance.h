@@ -9,6 +9,11 @@
 // So no other user can take the name, talk to the socket, or keep the program from
 // starting. Without such a folder the guard stands aside and says why.
 //
+// A local socket's address holds at most 107 bytes, less than a folder's path may take. The
+// guard keeps the folder open, and where the socket's path is too long it names the socket
+// through the open folder ("/proc/self/fd/N/..."), which is short whatever the folder's
+// length and reaches the same file, under the same folder's protection.
+//
 // The lock is a kernel lock on an open file: taking it is atomic, so two starts at the same
 // moment cannot both become the running instance, and it ends with its process however
 // that ends. What the lock file holds does not matter, so an empty or damaged one left
@@ -60,9 +65,13 @@ class InstanceGuard : public QObject {
  private:
   void onNewConnection();
   bool askRunningInstance(std::chrono::milliseconds wait);
+  // The socket's path as the system takes it: the plain path where it fits, else through
+  // the open folder.
+  QString socketPath() const;
 
   QString name_;
   QString folder_;
+  int folderFd_ = -1;  // the folder, open for the guard's life (see socketPath())
   QString reason_;
   std::unique_ptr<FileLock> lock_;
   std::unique_ptr<QLocalServer> server_;

@@ -26,7 +26,6 @@ ShellWatcher::~ShellWatcher() {
 bool ShellWatcher::watch(const QString& folder) {
   if (fd_ < 0) return false;
   const QString clean = QDir::cleanPath(folder);
-  ++steps_;
   const auto known = byFolder_.find(clean);
   if (known == byFolder_.end() && limit_ >= 0 && byFolder_.size() >= limit_) return false;
   // Asked of the kernel every time: the folder may be gone, or be another folder by now.
@@ -51,7 +50,6 @@ bool ShellWatcher::watch(const QString& folder) {
 
 void ShellWatcher::unwatch(const QString& folder) {
   const QString clean = QDir::cleanPath(folder);
-  ++steps_;
   const auto used = byFolder_.find(clean);
   if (used == byFolder_.end()) return;
   // Watched for someone else still: the watch stays.
@@ -103,8 +101,8 @@ void ShellWatcher::readEvents() {
         forgetWatch(e->wd);
         continue;
       }
-      const auto folder = names_.constFind(e->wd);
-      if (folder == names_.constEnd() || folder->isEmpty() || e->len == 0) continue;
+      const auto folder = names_.find(e->wd);
+      if (folder == names_.end() || folder->isEmpty() || e->len == 0) continue;
       ShellEvent event;
       event.path = folder->last() + u'/' + QFile::decodeName(e->name);
       event.isFolder = e->mask & IN_ISDIR;

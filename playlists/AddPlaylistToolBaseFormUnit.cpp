@@ -29,7 +29,7 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
   auto* grid = new QGridLayout(content);
   TitleComboBox = playlist_fields::MakeTitleCombo(content);
   CommentEdit = playlist_fields::MakeEdit(content, QStringLiteral("CommentEdit"), playlist_store::CommentSize);
-  FilenameEdit = playlist_fields::MakeEdit(content, QStringLiteral("FilenameEdit"), playlist_store::PictureFileSize);
+  FilenameEdit = playlist_fields::MakeEdit(content, QStringLiteral("FilenameEdit"));
   KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
   playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
   playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);

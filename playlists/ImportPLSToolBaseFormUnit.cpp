@@ -36,7 +36,7 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   CommentEdit = playlist_fields::MakeEdit(content, QStringLiteral("CommentEdit"), playlist_store::CommentSize);
   FilenameEdit = playlist_fields::MakeEdit(content, QStringLiteral("FilenameEdit"));
   KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
-  PictureEdit = playlist_fields::MakeEdit(content, QStringLiteral("PictureEdit"), playlist_store::PictureFileSize);
+  PictureEdit = playlist_fields::MakeEdit(content, QStringLiteral("PictureEdit"));
   SelectPictureKZRSpeedButton = playlist_fields::MakeBrowseButton(content, QStringLiteral("SelectPictureKZRSpeedButton"));
   playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
   playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);

@@ -204,10 +204,9 @@ int TPlaylistManagerPlaylistFrame::ImportMultiplePlaylists(const QString& Folder
       progress.Update(i + 1, files[i]);
       // The file's name without its extension, made unique among all playlists ("Rock"
       // beside "Rock" gives "Rock(1)"), within the column's size.
-      QString name = PlaylistNameOfFile(files[i]).left(playlist_store::DisplayNameSize);
+      QString name = PlaylistNameOfFile(files[i]);
       if (name.trimmed().isEmpty()) name = QFileInfo(files[i]).fileName();  // ".m3u" keeps its whole name
-      if (names.contains(name, Qt::CaseInsensitive))
-        name = MakeUniqueNumberedName(names, name.left(playlist_store::DisplayNameSize - 8));
+      name = module->FreePlaylistName(name, names);
       const qint32 id = playlist_store::CreatePlaylist(*module, name, QStringLiteral("Imported Playlist"), QString());
       if (id == -1) break;  // the database refused; said already
       names << name;

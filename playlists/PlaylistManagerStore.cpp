@@ -19,6 +19,10 @@ qint32 CreatePlaylist(TStandardDatabaseDataModule& Module, const QString& Displa
     Report(QStringLiteral("created"), DisplayName, QStringLiteral("The database cannot be written."));
     return -1;
   }
+  if (!Module.PictureFileFits(PictureFile)) {
+    Report(QStringLiteral("created"), DisplayName, Module.PictureFileTooLongText(PictureFile));
+    return -1;
+  }
   try {
     return Module.InsertPlaylist(DisplayName, Comment, PictureFile);
   } catch (const platform::DatabaseError& e) {
@@ -31,6 +35,10 @@ bool UpdatePlaylist(TStandardDatabaseDataModule& Module, qint32 ID, const QStrin
                     const QString& Comment, const QString& PictureFile) {
   if (Module.ReadOnly) {
     Report(QStringLiteral("saved"), DisplayName, QStringLiteral("The database cannot be written."));
+    return false;
+  }
+  if (!Module.PictureFileFits(PictureFile)) {
+    Report(QStringLiteral("saved"), DisplayName, Module.PictureFileTooLongText(PictureFile));
     return false;
   }
   try {

@@ -9,7 +9,9 @@
 #include "support/file_mode.h"
 #include "support/other_user.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 #include "support/event_wait.h"
 
@@ -153,6 +155,57 @@ TEST_F(InstanceTest, FolderOfAnotherUserOrOpenToOthersIsNotUsed) {
     stop(*one);
     stop(*two);
   }
+}
+
+// A folder at `base`/..., `length` characters long in all, made of components no longer
+// than a file name may be; empty when `base` is already too long for it.
+QString folderOfLength(const QString& base, int length) {
+  QString path = base;
+  while (path.size() < length) {
+    int part = std::min(100, length - int(path.size()) - 1);
+    if (length - int(path.size()) - 1 - part == 1) --part;  // leave room for "/x", not "/"
+    if (part < 1) return QString();
+    path += u'/' + QString(part, u'd');
+  }
+  return path.size() == length && QDir().mkpath(path) ? path : QString();
+}
+
+// A local socket's address holds 107 bytes; the guard's folder may be far longer (a deep
+// temporary folder, a long XDG_RUNTIME_DIR). Whatever its length, a second start hands over
+// to the running instance: both as XDG_RUNTIME_DIR and as the temporary folder holding the
+// fallback folder, at lengths around that bound and far past it.
+TEST_F(InstanceTest, SecondStartHandsOverWhateverTheFolderLength) {
+  const int socketName = int(sizeof("/Quorvel.Vantor2.sock")) - 1;
+  const int fallbackName = int(QStringLiteral("/vantor2-%1").arg(::geteuid()).size());
+  const int base = int(runtime.path().size());
+  int tried = 0;
+  for (const bool asRuntime : {true, false}) {
+    // The folder's lengths: plain ones, those that put the socket's path just below, at and
+    // past the bound, and one past it whatever the length of the test's own folder.
+    const int own = asRuntime ? socketName : fallbackName + socketName;
+    std::vector<int> lengths = {60, 104 - own, 105 - own, 106 - own, 107 - own, 108 - own, 120, 160, 200, base + 160};
+    for (const int length : lengths) {
+      SCOPED_TRACE((asRuntime ? "XDG_RUNTIME_DIR of " : "TMPDIR of ") + std::to_string(length));
+      const QString folder = folderOfLength(runtime.path() + QStringLiteral("/%1%2").arg(asRuntime).arg(length), length);
+      if (folder.isEmpty()) continue;  // the test's own folder is longer already
+      ASSERT_TRUE(setMode(folder, 0700));
+      auto first = asRuntime ? launchWith(folder) : launchWith(QString(), folder);
+      ASSERT_EQ(firstLine(*first), "first");
+      auto second = asRuntime ? launchWith(folder) : launchWith(QString(), folder);
+      const QByteArray role = firstLine(*second);
+      EXPECT_EQ(role.toStdString(), "second") << firstLine(*second).toStdString();
+      if (role == "second") {
+        ASSERT_TRUE(second->waitForFinished(kEventCeilingMs));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(firstLine(*first), "activated");
+      } else {
+        stop(*second);
+      }
+      stop(*first);
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 2);
 }
 
 // A lock file with nothing in it (or that cannot be read) is no running instance.

@@ -19,6 +19,7 @@
 #include "support/file_bytes.h"
 #include "tags/CapitalizerUnit.h"
 #include "support/event_wait.h"
+#include "support/qstring_print.h"
 
 namespace {
 
@@ -426,6 +427,81 @@ TEST_F(StandardDatabase, LoadPlaylistFileReadsPathsAndThePictureOfAnM3U) {
   EXPECT_TRUE(dialogs.shown.isEmpty()) << "nothing to report";
   m->LoadPlaylistFile(dir.path() + "/list.txt", entries, id);
   EXPECT_TRUE(entries.empty());
+}
+
+// A name for a new playlist (from a folder's, a file's or a tag's text) never repeats one
+// taken, in any case, and always fits the name's column, the number included, never cutting
+// a character outside the basic plane in two: the database takes every one.
+TEST_F(StandardDatabase, FreePlaylistNamesNeverRepeatAndAlwaysFit) {
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  const QString long70 = QString(70, u'n');
+  const struct {
+    QString Name;
+    QStringList Taken;
+    QString Free;
+  } Cases[] = {
+      {"Mix", {}, "Mix"},
+      {"Mix", {"Mix"}, "Mix(1)"},
+      {"Mix", {"Mix", "Mix(1)"}, "Mix(2)"},
+      {"Mix", {"Mix(1)"}, "Mix"},
+      {"A&B", {"A&B"}, "A&B(1)"},
+      {"mix", {"MIX", "Mix(1)"}, "mix(2)"},
+      {long70, {}, QString(64, u'n')},
+      {long70, {QString(64, u'n')}, QString(61, u'n') + "(1)"},
+      {long70, {QString(64, u'n'), QString(61, u'n') + "(1)"}, QString(61, u'n') + "(2)"},
+      {note.repeated(70), {}, note.repeated(64)},
+      {"a" + note.repeated(70), {"a" + note.repeated(63)}, "a" + note.repeated(60) + "(1)"},
+  };
+  auto m = Start();
+  for (const auto& C : Cases) {
+    const QString Free = TStandardDatabaseDataModule::FreePlaylistName(C.Name, C.Taken);
+    EXPECT_EQ(Free, C.Free) << C.Name.toStdString();
+    const qint32 ID = m->InsertPlaylist(Free, "", "");
+    EXPECT_EQ(m->FindPlaylist(ID)->DisplayName, Free);
+  }
+}
+
+// The picture a playlist file names is taken along where the table keeps its path (255
+// characters, however many halves they take in the program's text); one longer is left out
+// with a word, and the playlist is saved as ever after.
+TEST_F(StandardDatabase, APictureThePlaylistCannotKeepIsLeftOutWithAWord) {
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  const struct {
+    QString Picture;
+    bool Kept;
+  } Cases[] = {
+      {"/" + QString(254, u'p'), true},
+      {"/" + note.repeated(254), true},
+      {"/" + QString(255, u'p'), false},
+      {"/" + note.repeated(255), false},
+  };
+  auto m = Start();
+  QTemporaryDir dir;
+  QFile song(dir.path() + "/a.mp3");
+  ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Picture.size());
+    QFile list(dir.path() + "/list.m3u8");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write(("#EXTM3U (VT2_PIC_FILENAME=\"" + C.Picture + "\")\r\na.mp3\r\n").toUtf8());
+    list.close();
+    const qint32 id = m->InsertPlaylist(QStringLiteral("L%1").arg(C.Picture.size()), "", "");
+    std::vector<TPlaylistIOEntry> entries;
+    dialogs.shown.clear();
+    m->LoadPlaylistFile(list.fileName(), entries, id);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(m->FindPlaylist(id)->PictureFile, C.Kept ? C.Picture : QString());
+    if (C.Kept) {
+      EXPECT_TRUE(dialogs.shown.isEmpty());
+    } else {
+      ASSERT_EQ(dialogs.shown.size(), 1);
+      EXPECT_TRUE(dialogs.shown[0].contains(C.Picture));
+      EXPECT_TRUE(dialogs.shown[0].contains("has 256 characters, and a playlist keeps a path of at most 255"))
+          << qPrintable(dialogs.shown[0]);
+    }
+    m->FindPlaylist(id)->Add(entries[0].Path, 1);
+    EXPECT_TRUE(m->SavePlaylist(id));
+  }
 }
 
 TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {

@@ -385,6 +385,30 @@ TEST_F(FolderTreeShortcut, PlaylistFromAFolderTakesAFreeName) {
   EXPECT_EQ(module->GetPlaylistCount(), count);
 }
 
+// A folder's name longer than a playlist's name (64 characters) gives the playlist its first
+// 64, numbered within them when taken, rather than a refusal of the database.
+TEST_F(FolderTreeShortcut, PlaylistFromAFolderOfALongNameTakesItsBeginning) {
+  const QString name = QString(70, u'n');
+  ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+  {
+    QFile song(dir.filePath(name + "/a.mp3"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly) && song.write("data") == 4);
+  }
+  auto module = Start();
+  FakeMainForm main;
+  main.standardDataModule = module.get();
+  auto tree = Tree(main);
+  ASSERT_TRUE(tree->BrowseTo(dir.filePath(name)));
+  for (const QString& expected : {QString(64, u'n'), QString(61, u'n') + "(1)"}) {
+    tree->findChild<QAction*>("actCreateSinglePlaylist")->trigger();
+    const TPlaylistEx* made = module->GetLastPlaylist();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->DisplayName, expected);
+    EXPECT_EQ(made->GetCount(), 1);
+  }
+  EXPECT_TRUE(QApplication::overrideCursor() == nullptr) << "the wait cursor went with the command";
+}
+
 // "Search for cover" opens the cover search with the folder's name as the artist.
 TEST_F(FolderTree, SearchForCoverTakesTheFolderNameAsArtist) {
   FakeMainForm main;

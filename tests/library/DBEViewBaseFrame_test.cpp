@@ -726,19 +726,6 @@ TEST_F(DBEView, ConnectTakesOnlyALibraryAndCreateNeverReplacesAFile) {
 
 // ---- A new playlist from a tree entry ----------------------------------------------------------
 
-TEST(DBEListCommands, PlaylistNamesNeverRepeat) {
-  const struct {
-    const char* Name;
-    QStringList Taken;
-    const char* Free;
-  } Cases[] = {{"Mix", {}, "Mix"},
-               {"Mix", {"Mix"}, "Mix(1)"},
-               {"Mix", {"Mix", "Mix(1)"}, "Mix(2)"},
-               {"Mix", {"Mix(1)"}, "Mix"},
-               {"A&B", {"A&B"}, "A&B(1)"}};
-  for (const auto& C : Cases) EXPECT_EQ(DBEListCommands::FreeName(C.Name, C.Taken), C.Free) << C.Name;
-}
-
 TEST_F(DBEView, TrackFilesKeepMissingFilesWithTheirStoredLength) {
   const qint64 First = AddTrack("A", "a.mp3");
   AddTrack("B", "b.mp3");

@@ -1,11 +1,15 @@
 // The library's result list filled from real rows.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <ctime>
+#include <atomic>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "core/KZRColumns.h"
 #include "core/TrackRecord.h"
@@ -14,6 +18,8 @@
 #include "tags/genre_class.h"
 #include "library/KZRDBEContainer.h"
 #include "core/library_fixture.h"
+#include "support/event_wait.h"
+#include "support/hang_report.h"
 
 namespace {
 
@@ -172,6 +178,72 @@ TEST_F(ResultList, ACancelStopsAReadInTheMiddleOfAStep) {
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(list->GetCount(), 0);
   EXPECT_FALSE(list->IsBusy());
+  list->OnQueryCancel = [] { return false; };
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(list->GetCount(), 1);
+}
+
+// A cancel ends the read at whatever step of its reading it comes: before any statement,
+// before each row (the interrupt SQLite forgets once no statement runs) and after the last
+// row. The reader is held at the step until the window's thread has given the cancel; where
+// the rows go on, those after the third never come (their step counts for ever), so a
+// cancel the reader missed would leave the window waiting. Each step is tried many times.
+TEST_F(ResultList, ACancelAtAnyStepOfTheReadEndsIt) {
+  Row(music, "a.ogg", 6);
+  QString slow = TKZRDBEContainer::StandardRowQuery();
+  ASSERT_TRUE(slow.contains(" FROM ("));
+  slow = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n), forever(y) AS (SELECT 1 UNION ALL "
+         "SELECT y + 1 FROM forever) " +
+         slow.replace(" FROM (", " FROM n CROSS JOIN (") +
+         " WHERE n.x <= 3 OR (SELECT count(*) FROM forever WHERE y > n.x) < 0";
+  using Step = TKZRDBEContainer::ReadStep;
+  const struct {
+    const char* what;
+    Step step;
+    int row;  // for Step::Row: before which row (0 is the first)
+    QString query;
+  } moments[] = {
+      {"before any statement", Step::Start, 0, slow},
+      {"before the first row", Step::Row, 0, slow},
+      {"before the second row", Step::Row, 1, slow},
+      {"before the fourth row", Step::Row, 3, slow},
+      {"after the last row", Step::End, 0, TKZRDBEContainer::StandardRowQuery()},
+  };
+  struct HookReset {
+    ~HookReset() { TKZRDBEContainer::SetReadStepHookForTests(nullptr); }
+  } hookReset;
+  for (const auto& moment : moments) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(moment.what + std::string(", round ") + std::to_string(round));
+      std::atomic<bool> reached{false}, heldTooLong{false};
+      int rows = 0;
+      TKZRDBEContainer::SetReadStepHookForTests([&](Step step, const std::function<bool()>& cancelled) {
+        if (step != moment.step || (step == Step::Row && rows++ != moment.row)) return;
+        reached = true;
+        // Holds the reader until the window's thread has given the cancel.
+        const QDeadlineTimer ceiling(kEventCeilingMs);
+        while (!cancelled())
+          if (ceiling.hasExpired()) {
+            heldTooLong = true;
+            return;
+          } else {
+            std::this_thread::yield();
+          }
+      });
+      list->OnQueryCancel = [&] { return reached.load(); };
+      bool loaded = true;
+      {
+        const HangReport hang("a read cancelled " + std::string(moment.what));
+        loaded = list->LoadRows(module->Database(), moment.query, {}, removable);
+      }
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(reached);
+      EXPECT_FALSE(heldTooLong);
+      EXPECT_EQ(list->GetCount(), 0);
+      EXPECT_FALSE(list->IsBusy());
+    }
+  }
+  TKZRDBEContainer::SetReadStepHookForTests(nullptr);
   list->OnQueryCancel = [] { return false; };
   ASSERT_TRUE(Load());
   EXPECT_EQ(list->GetCount(), 1);

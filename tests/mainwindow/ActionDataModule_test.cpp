@@ -46,6 +46,7 @@
 #include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/FRW_BaseFormUnit.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"
+#include "rename_wizard_steps.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/scripted_dialogs.h"
@@ -546,24 +547,6 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
     EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
   }
 }
-
-namespace {
-// The rename wizard's modal run: the fields given, straight to the preview, then Finish.
-std::function<int(QDialog&)> FinishRenameWizard(std::vector<TRenameField> Fields,
-                                                std::function<void(TFRW_BaseForm&)> Check = {}) {
-  return [Fields, Check](QDialog& tool) {
-    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
-    if (Check) Check(wizard);
-    TRenameTemplate t;
-    t.Fields = Fields;
-    wizard.ConfigureFrame->SetState(t);
-    wizard.Step = 4;
-    wizard.show();
-    wizard.NextButton->click();
-    return wizard.result();
-  };
-}
-}  // namespace
 
 TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRows) {
   StartLibrary();

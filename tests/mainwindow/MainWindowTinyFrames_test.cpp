@@ -168,6 +168,44 @@ TEST_F(MainWindowTinyFrames, AFolderOfTagsOfMillionsOfTinyFramesListsAndSavesThe
 
 namespace {
 
+// A tag of 5,001 frames, its album the last: more than the lists read (their first 1,000, as
+// the README tells the user) and fewer than the editors read (20,000). The list shows its
+// title, not its album, and says once that it read only the first frames; the advanced tag
+// editor shows the album and says nothing of a bound.
+TEST_F(MainWindowTinyFrames, ATagBetweenTheListsBoundAndTheEditorsListsItsFirstFramesAndEditsThemAll) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed (scripts/setup.sh installs it)";
+  const QString Between = QStringLiteral("between.mp3");
+  const QString Path = Make(Between, 5000, 0);
+  ShowColumns({QStringLiteral("Album")});
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
+  EXPECT_EQ(Cell(Between, QStringLiteral("Title")), QStringLiteral("Tiny title"));
+  EXPECT_EQ(Cell(Between, QStringLiteral("Album")), QString()) << "past the first 1,000 frames";
+  EXPECT_EQ(MessagesAbout(Between), 1) << dialogs.shown.join('\n').toStdString();
+  EXPECT_TRUE(dialogs.shown.join('\n').contains(Path + QStringLiteral(" holds more than 1000 frames")))
+      << dialogs.shown.join('\n').toStdString();
+
+  dialogs.shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Select(Between));
+  QString ShownAlbum = QStringLiteral("(not opened)");
+  form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+    auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+    ShownAlbum = Editor.fldAlbumTitle->EditText();
+    Editor.CancelButton->click();
+    return Tool.result();
+  };
+  form->ActionDataModule->actATE->trigger();
+  form->ActionDataModule->RunModal = nullptr;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownAlbum, QStringLiteral("Past album"));
+  EXPECT_EQ(BoundNotesAbout(Between), 0) << dialogs.shown.join('\n').toStdString();
+  EXPECT_EQ(MessagesAbout(Between), 0) << dialogs.shown.join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
 // A file past the bound and an ordinary one opened together in the advanced tag editor and in
 // the dynamic tag editor, each file's page shown again after the other's, and each opened in
 // the mix tag editor, its tag read again by Revert: each editor tells once that it shows only

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "platform/database.h"
+#include "support/hang_report.h"
 #include "support/link_chains.h"
 #include "support/read_only.h"
 #include "support/write_lock_holder.h"
@@ -1094,6 +1096,41 @@ TEST_F(DatabaseTest, OnePassReadHoldsTheCacheSmallAndGivesItsSizeBack) {
   } catch (const DatabaseError&) {
   }
   EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -65536);
+}
+
+// An interrupt reaches only the statement running when it comes: SQLite forgets it once
+// no statement runs. A stop flag reaches every statement while it is raised, whether it was
+// raised before the statement began or while it runs, and none once it is no longer watched.
+TEST_F(DatabaseTest, AStopFlagEndsEveryStatementWhileItIsRaised) {
+  Connection db = create();
+  const QString endless = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n";
+  const auto interrupted = [&] {
+    const HangReport hang("an endless statement under a raised stop flag");
+    try {
+      db.scalar(endless);
+    } catch (const DatabaseError& e) {
+      return e.code() == SQLITE_INTERRUPT;
+    }
+    return false;
+  };
+  std::atomic<bool> stop{false};
+  db.stopWhen(&stop);
+  db.interrupt();
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 0) << "an interrupt before a statement ends nothing";
+  stop = true;
+  EXPECT_TRUE(interrupted());
+  EXPECT_TRUE(interrupted()) << "the flag stays";
+  stop = false;
+  {
+    // Raised from another thread, before the endless statement begins or while it runs.
+    std::thread raise([&] { stop = true; });
+    EXPECT_TRUE(interrupted());
+    raise.join();
+  }
+  db.stopWhen(nullptr);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 0);
+  stop = true;
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 0) << "a flag no longer watched stops nothing";
 }
 
 // A reader for another thread sees what is committed, with the connection's temporary

@@ -25,14 +25,14 @@ TEST(ShellWatcher, AFolderWatchedTwiceStaysWatchedUntilBothLetItGo) {
 }
 
 // Letting go of the folders of a large list costs the same per folder however many are
-// watched: the watcher's work (the entries of its books it looks at) grows with the folders
-// let go, not with their square. A folder renamed and watched again under its new name is
-// the same watch: its events are reported under the new name, and letting the old name go
-// keeps the watch.
+// watched: the watcher's work grows with the folders let go, not with their square. The
+// work is the entries of its books looked at, as the books themselves count them (every
+// look-up, and every entry a walk passes), so no way of finding a folder escapes the count.
 TEST(ShellWatcher, LettingGoOfNFoldersTakesWorkInProportionToN) {
   QTemporaryDir dir;
   platform::ShellWatcher watcher;
   QStringList folders;
+  double perFolderBefore = 0;
   for (int n : {300, 1200}) {
     folders.clear();
     for (int i = 0; i < n; ++i) {
@@ -44,11 +44,17 @@ TEST(ShellWatcher, LettingGoOfNFoldersTakesWorkInProportionToN) {
     const quint64 before = watcher.StepsTaken();
     for (const QString& f : folders) watcher.unwatch(f);
     const quint64 steps = watcher.StepsTaken() - before;
-    EXPECT_LE(steps, quint64(3) * quint64(n)) << n << " folders let go";
+    // A few look-ups a folder; a walk over the books would take half of them a folder.
+    EXPECT_LE(steps, quint64(8) * quint64(n)) << n << " folders let go";
+    const double perFolder = double(steps) / n;
+    if (perFolderBefore > 0) EXPECT_LE(perFolder, perFolderBefore) << "four times the folders";
+    perFolderBefore = perFolder;
     EXPECT_TRUE(watcher.watchedFolders().isEmpty());
   }
 }
 
+// A folder renamed and watched again under its new name is the same watch: its events are
+// reported under the new name, and letting the old name go keeps the watch.
 TEST(ShellWatcher, AFolderRenamedAndWatchedAgainReportsUnderItsNewName) {
   QTemporaryDir dir;
   const QString old = dir.path() + "/old", renamed = dir.path() + "/new";

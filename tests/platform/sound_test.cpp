@@ -8,15 +8,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/sound.h"
 #include "platform/sound_decoders.h"
 #include "support/cd_image.h"
+#include "support/event_wait.h"
 #include "support/ffmpeg_peer.h"
 #include "support/sound_fixture.h"
 
@@ -241,6 +245,29 @@ struct CountReadHook {
   ~CountReadHook() { platform::sound_detail::setMpegCountReadHook({}); }
 };
 
+// Holds the count beside the player at its reads until the test lets it go (a minute at
+// most): what the test reads of the length before that is the estimate the file was opened
+// with, however far a count would otherwise have got on a busy machine.
+class CountGate {
+ public:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    open_.wait_for(lock, std::chrono::milliseconds(kEventCeilingMs), [this] { return opened_; });
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      opened_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool opened_ = false;
+};
+
 // A file cut short while the frames are counted beside the player (another program trims
 // or rewrites it) gets the length of what remains, as ffprobe counts it afterwards, not the
 // length it had, nor that of the part read before the cut.
@@ -311,7 +338,9 @@ TEST(SoundLargeMpeg, AFileCutToLessThanAFrameWhileItsLengthIsCountedLosesItsOldL
     const LongStream stream(2 * 1024 * 1024);
     ASSERT_GT(stream.size, 0);
     std::atomic<bool> cut{false};
+    CountGate gate;
     CountReadHook hook([&](qint64 read) {
+      gate.Pass();
       if (read > stream.size * 3 / 4 && !cut.exchange(true))
         ::truncate(QFile::encodeName(stream.file).constData(), left);
     });
@@ -319,6 +348,7 @@ TEST(SoundLargeMpeg, AFileCutToLessThanAFrameWhileItsLengthIsCountedLosesItsOldL
     const auto decoder = platform::sound_detail::openMpeg(stream.file, error);
     ASSERT_TRUE(decoder) << error.toStdString();
     const qint64 opened = decoder->totalFrames();
+    gate.Open();
     ASSERT_GT(opened, 1152 * 1000);
     QDeadlineTimer deadline(60000);  // a guard against a count that never ends
     while (!(cut.load() && decoder->totalFrames() <= 1152) && !deadline.hasExpired()) QThread::msleep(20);

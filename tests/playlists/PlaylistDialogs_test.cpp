@@ -71,14 +71,24 @@ TEST_F(PlaylistDialogs, ImportCreatesTheRowWithBoundTextsAndToday) {
   EXPECT_NE(module->FindPlaylist(form->NewPlaylistID()), nullptr);
 }
 
-TEST_F(PlaylistDialogs, AddDialogCapsEditsAtTheColumnSizesAndWritesOrEdits) {
+// The name and the comment are capped at their columns' sizes as they are typed; a picture's
+// path is not cut (it would name another file): one longer than its column is refused with a
+// word, the dialog staying open, and one that fits is stored whole.
+TEST_F(PlaylistDialogs, AddDialogCapsNameAndCommentRefusesAPictureTooLongAndWritesOrEdits) {
   auto form = Create<TAddPlaylistToolBaseForm>();
   form->SetMode(1);
   EXPECT_FALSE(form->OKButton->isEnabled());
   form->TitleComboBox->setEditText(QString(70, 'n'));
   form->CommentEdit->setText(QString(70, 'c'));
   form->FilenameEdit->setText(QString(300, 'p'));
+  EXPECT_EQ(form->FilenameEdit->text(), QString(300, 'p'));
   ASSERT_TRUE(form->OKButton->isEnabled());
+  form->OKButton->click();
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("has 300 characters")) << qPrintable(dialogs.shown[0]);
+  EXPECT_EQ(module->GetPlaylistCount(), 1);
+  form->FilenameEdit->setText(QString(255, 'p'));
   form->OKButton->click();
   ASSERT_EQ(form->result(), QDialog::Accepted);
   const QJsonObject row = StoredRow(QString(64, 'n'));

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "controls/KZRSpeedButton.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
 #include "platform/database.h"
@@ -33,6 +34,7 @@
 #include "tags/DateClass.h"
 #include "support/qstring_print.h"
 #include "support/screenshot.h"
+#include "support/short_path.h"
 #include "support/sound_fixture.h"
 #include "support/when_shown.h"
 #include "playlist_manager_fixture.h"
@@ -307,12 +309,15 @@ TEST_F(PlaylistManager, SetAsDefaultStoresTheChoiceAndTheViewForgetsItsPlayingRo
 }
 
 TEST_F(PlaylistManager, CardsShowThePictureScaledOnceOrTheGreySquare) {
-  const QString picture = folder.path("cover.png");
+  const ShortPaths pictures(folder.root());
+  ASSERT_TRUE(pictures.ok());
+  const QString picture = pictures.path("cover.png");
   QImage wide(200, 100, QImage::Format_RGB32);
   wide.fill(Qt::red);
   ASSERT_TRUE(wide.save(picture));
   const qint32 withPicture = module->InsertPlaylist("Pictured", "", picture);
-  const qint32 broken = module->InsertPlaylist("Broken", "", folder.write("broken.jpg", "no picture"));
+  folder.write("broken.jpg", "no picture");
+  const qint32 broken = module->InsertPlaylist("Broken", "", pictures.path("broken.jpg"));
   frame->RefreshList();
 
   const TPlaylistManagerCardModel& model = *frame->Model();
@@ -375,13 +380,94 @@ TEST_F(PlaylistManager, NewEditAndImportWriteTheirRowsAtOnce) {
   EXPECT_EQ(main.rebuiltMenus, 3);
 }
 
+// A picture's path is kept whole or refused whole. New and Edit refuse one longer than the
+// table keeps (255 characters) with a word, the dialog staying open with the whole path; one
+// of 255 characters is stored as it is, also when each of them lies outside the basic plane
+// (two halves in the edit). An imported playlist file naming such a picture is read without
+// it, saying so, and the playlist is saved as ever after.
+TEST_F(PlaylistManager, APicturePathIsKeptWholeOrRefusedWithAWord) {
+  frame->RefreshList();
+  const QString note = QString::fromUcs4(U"\U0001F3B5");
+  const QString plainTooLong = "/" + QString(255, u'p');
+  const QString astralTooLong = "/" + note.repeated(255);
+  const QString astralFits = "/" + note.repeated(254);
+  ASSERT_EQ(astralFits.size(), 509);
+  const auto choose = [&](TAddPlaylistToolBaseForm& form, const QString& picture) {
+    dialogs.openNames = {picture};
+    QTest::mouseClick(form.KZRSpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(form.FilenameEdit->text(), picture) << "the chosen path, whole";
+  };
+  const auto refused = [&](TAddPlaylistToolBaseForm& form, const QString& picture, const char* what) {
+    SCOPED_TRACE(picture.size());
+    dialogs.shown.clear();
+    choose(form, picture);
+    form.OKButton->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("The playlist \"Pictured\" could not be %1.").arg(what)))
+        << qPrintable(dialogs.shown[0]);
+    EXPECT_TRUE(dialogs.shown[0].contains("has 256 characters, and a playlist keeps a path of at most 255"))
+        << qPrintable(dialogs.shown[0]);
+    EXPECT_TRUE(form.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(form.FilenameEdit->text(), picture);
+  };
+
+  WhenShown<TAddPlaylistToolBaseForm>([&](TAddPlaylistToolBaseForm& form) {
+    form.TitleComboBox->setEditText("Pictured");
+    refused(form, plainTooLong, "created");
+    refused(form, astralTooLong, "created");
+    EXPECT_TRUE(StoredRow("Pictured").isEmpty());
+    choose(form, astralFits);
+    dialogs.shown.clear();
+    form.OKButton->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+  });
+  frame->actNewPlaylist->trigger();
+  const qint32 id = StoredRow("Pictured")["id"].toInt();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(StoredRow("Pictured")["picture"].toString(), astralFits);
+
+  Focus(id);
+  WhenShown<TAddPlaylistToolBaseForm>([&](TAddPlaylistToolBaseForm& form) {
+    refused(form, plainTooLong, "saved");
+    form.CancelButton->click();
+  });
+  frame->actEditPlaylist->trigger();
+  EXPECT_EQ(StoredRow("Pictured")["picture"].toString(), astralFits);
+  EXPECT_EQ(module->FindPlaylist(id)->PictureFile, astralFits);
+
+  // A playlist file names a picture the table cannot keep.
+  const QString song = Audio("music/a.mp3");
+  const QString list = folder.write(
+      "Deep.m3u8", ("#EXTM3U (VT2_PIC_FILENAME=\"" + astralTooLong + "\")\n" + song + "\n").toUtf8());
+  dialogs.shown.clear();
+  WhenShown<TImportPLSToolBaseForm>([list](TImportPLSToolBaseForm& form) {
+    form.SetPlaylistFile(list);
+    form.OKButton->click();
+  });
+  frame->actImportPlaylist->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("is read without its picture")) << qPrintable(dialogs.shown[0]);
+  EXPECT_TRUE(dialogs.shown[0].contains(astralTooLong));
+  const QJsonObject deep = StoredRow("Deep");
+  EXPECT_EQ(deep["contents"].toString(), song + "|60\r\n");
+  EXPECT_EQ(deep["picture"].toString(), "");
+  // Its later saves are not refused.
+  dialogs.shown.clear();
+  Focus(deep["id"].toInt());
+  frame->AddFilesToSelected({song});
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.value(0));
+  EXPECT_EQ(StoredPaths("Deep"), (QStringList{song, song}));
+}
+
 // The manager with cards (a picture, the grey square, the default) and the four dialogs,
 // laid out; their pictures are saved for a look.
 TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
   QImage cover(120, 120, QImage::Format_RGB32);
   cover.fill(QColor(40, 90, 160));
-  ASSERT_TRUE(cover.save(folder.path("cover.png")));
-  TPlaylistEx* pictured = module->FindPlaylist(module->InsertPlaylist("Road Trip", "Summer", folder.path("cover.png")));
+  const ShortPaths pictures(folder.root());
+  ASSERT_TRUE(pictures.ok());
+  ASSERT_TRUE(cover.save(pictures.path("cover.png")));
+  TPlaylistEx* pictured = module->FindPlaylist(module->InsertPlaylist("Road Trip", "Summer", pictures.path("cover.png")));
   pictured->Add("/music/a.mp3", 3725);
   module->InsertPlaylist("A name much too long to fit on the card of the playlist manager", "Long comment", "");
   frame->RefreshList();

@@ -1,10 +1,10 @@
 #include "window_manager_screen.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 #include <algorithm>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,6 +18,16 @@ namespace {
 // start at once on a busy machine, each a handful of processes, so they get longer than an
 // event of the program under test.
 constexpr int kScreenStartCeilingMs = 3 * kEventCeilingMs;
+constexpr int kStartTries = 3;
+// What openbox's start-up command prints once openbox manages the screen.
+constexpr char kManaging[] = "managing";
+
+// What a helper wrote to its error output, kept in Path: the helpers write there rather than
+// into a pipe, which nobody would empty while a test runs.
+QString Said(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()).trimmed() : QString();
+}
 
 
 // The tools reading the server, from x11-utils.
@@ -97,7 +107,17 @@ QList<qint64> RootProperty(const QString& Display, const char* Name) {
 }  // namespace
 
 WindowManagerScreen::WindowManagerScreen(const QSize& Size, int Dpi) {
-  if (StartServer(Size, Dpi)) StartWindowManager();
+  // A stage that did not come up (a helper that ended at its start, on a machine short of
+  // everything) is set up afresh: it is not what the test looks at. Each failed try is told.
+  QStringList Failures;
+  for (int Try = 1; Try <= kStartTries; ++Try) {
+    error_.clear();
+    if (StartServer(Size, Dpi) && StartWindowManager()) return;
+    Failures << QStringLiteral("try %1: %2").arg(Try).arg(error_);
+    End(manager_);
+    End(server_);
+  }
+  error_ = Failures.join(QStringLiteral("; "));
 }
 
 WindowManagerScreen::~WindowManagerScreen() {
@@ -120,20 +140,22 @@ bool WindowManagerScreen::StartServer(const QSize& Size, int Dpi) {
   if (Dpi > 0) Arguments << QStringLiteral("-dpi") << QString::number(Dpi);
   server_ = std::make_unique<QProcess>();
   DieWithParent(*server_);
+  server_->setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb")));
   server_->start(Program, Arguments);
-  QByteArray Said;
+  QByteArray Number;
   const QDeadlineTimer Deadline(kScreenStartCeilingMs);
-  while (!Said.contains('\n') && server_->state() != QProcess::NotRunning && !Deadline.hasExpired()) {
-    server_->waitForReadyRead(int(std::max<qint64>(1, Deadline.remainingTime())));
-    Said += server_->readAllStandardOutput();
-  }
+  // Waiting for its output also notices its end, at once.
+  while (!Number.contains('\n') && server_->waitForReadyRead(int(std::max<qint64>(1, Deadline.remainingTime()))))
+    Number += server_->readAllStandardOutput();
   bool Ok = false;
-  const int Number = Said.trimmed().toInt(&Ok);
-  if (!Said.contains('\n') || !Ok) {
-    error_ = QStringLiteral("Xvfb did not start: %1").arg(QString::fromLocal8Bit(server_->readAllStandardError()));
+  const int Display = Number.trimmed().toInt(&Ok);
+  if (!Number.contains('\n') || !Ok) {
+    error_ = QStringLiteral("Xvfb did not start (%1): %2")
+                 .arg(server_->state() == QProcess::NotRunning ? QStringLiteral("it ended") : QStringLiteral("no display"),
+                      Said(logs_.filePath(QStringLiteral("Xvfb"))));
     return false;
   }
-  display_ = QStringLiteral(":%1").arg(Number);
+  display_ = QStringLiteral(":%1").arg(Display);
   return true;
 }
 
@@ -143,23 +165,38 @@ bool WindowManagerScreen::StartWindowManager() {
     error_ = QStringLiteral("openbox is missing (scripts/setup.sh)");
     return false;
   }
+  const QString Echo = QStandardPaths::findExecutable(QStringLiteral("echo"));
+  if (Echo.isEmpty()) {
+    error_ = QStringLiteral("echo is missing");
+    return false;
+  }
   manager_ = std::make_unique<QProcess>();
   DieWithParent(*manager_);
   manager_->setProcessEnvironment(Environment());
+  manager_->setStandardErrorFile(logs_.filePath(QStringLiteral("openbox")));
   // The shipped configuration, whatever the user running the tests set up for themselves.
-  QStringList Arguments{QStringLiteral("--sm-disable")};
+  // Once it manages the screen openbox runs its start-up command, which says so.
+  QStringList Arguments{QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                        Echo + u' ' + QLatin1String(kManaging)};
   const QString Shipped = QStringLiteral("/etc/xdg/openbox/rc.xml");
   if (QFileInfo::exists(Shipped)) Arguments << QStringLiteral("--config-file") << Shipped;
   manager_->start(Program, Arguments);
-  // Managing once it states itself and the area it gives windows on the root.
+  QByteArray Output;
   const QDeadlineTimer Deadline(kScreenStartCeilingMs);
-  while (manager_->state() != QProcess::NotRunning && !Deadline.hasExpired()) {
-    if (!RootProperty(display_, "_NET_SUPPORTING_WM_CHECK").isEmpty() && ReadWorkArea(display_).isValid())
-      return true;
-    QThread::msleep(50);
-  }
-  error_ = QStringLiteral("openbox did not take the screen: %1")
-               .arg(QString::fromLocal8Bit(manager_->readAllStandardError()));
+  // Waiting for its output also notices its end, at once.
+  while (!Output.contains(kManaging) &&
+         manager_->waitForReadyRead(int(std::max<qint64>(1, Deadline.remainingTime()))))
+    Output += manager_->readAllStandardOutput();
+  QString Fault;
+  if (!Output.contains(kManaging))
+    Fault = manager_->state() == QProcess::NotRunning ? QStringLiteral("it ended") : QStringLiteral("it never said so");
+  // It states itself and the area it gives windows on the root before it says so.
+  else if (RootProperty(display_, "_NET_SUPPORTING_WM_CHECK").isEmpty() || !ReadWorkArea(display_).isValid())
+    Fault = QStringLiteral("the root states no window manager or work area");
+  if (Fault.isEmpty()) return true;
+  error_ = QStringLiteral("openbox did not take the screen %1 (%2): %3; Xvfb: %4")
+               .arg(display_, Fault, Said(logs_.filePath(QStringLiteral("openbox"))),
+                    Said(logs_.filePath(QStringLiteral("Xvfb"))));
   return false;
 }
 

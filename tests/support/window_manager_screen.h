@@ -5,8 +5,8 @@
 // program shows there are framed, placed and held to their size hints by openbox as on a
 // desktop, and what the server holds of them is read back with xwininfo and xprop.
 //
-// Xvfb, openbox and x11-utils come from scripts/setup.sh: a screen that cannot start says
-// why in Error(), and the test fails.
+// Xvfb, openbox and x11-utils come from scripts/setup.sh: a screen that cannot start (after
+// a few tries, each with a fresh server) says why in Error(), and the test fails.
 
 #include <QList>
 #include <QProcess>
@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 class WindowManagerScreen {
@@ -36,6 +37,7 @@ class WindowManagerScreen {
   bool StartServer(const QSize& Size, int Dpi);
   bool StartWindowManager();
 
+  QTemporaryDir logs_;  // what the helpers write to their error output
   std::unique_ptr<QProcess> server_;
   std::unique_ptr<QProcess> manager_;
   QString display_;

@@ -1,0 +1,27 @@
+#pragma once
+// The File Rename Wizard as a test runs it from a command: the fields given (as the
+// configuration page stores them), straight to the preview, then Finish.
+
+#include <QDialog>
+#include <QPushButton>
+#include <functional>
+#include <vector>
+
+#include "templates/FRW_BaseFormUnit.h"
+#include "templates/RenameWizardConfigureFrameUnit.h"
+
+// The wizard's modal run; Check looks at the wizard first.
+inline std::function<int(QDialog&)> FinishRenameWizard(std::vector<TRenameField> Fields,
+                                                       std::function<void(TFRW_BaseForm&)> Check = {}) {
+  return [Fields, Check](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    if (Check) Check(wizard);
+    TRenameTemplate t;
+    t.Fields = Fields;
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+}
