@@ -47,7 +47,9 @@ TEST(ShellWatcher, LettingGoOfNFoldersTakesWorkInProportionToN) {
     // A few look-ups a folder; a walk over the books would take half of them a folder.
     EXPECT_LE(steps, quint64(8) * quint64(n)) << n << " folders let go";
     const double perFolder = double(steps) / n;
-    if (perFolderBefore > 0) EXPECT_LE(perFolder, perFolderBefore) << "four times the folders";
+    if (perFolderBefore > 0) {
+      EXPECT_LE(perFolder, perFolderBefore) << "four times the folders";
+    }
     perFolderBefore = perFolder;
     EXPECT_TRUE(watcher.watchedFolders().isEmpty());
   }
