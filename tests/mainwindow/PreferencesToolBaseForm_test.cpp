@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +36,7 @@
 #include "oquin/PellamPreferencesFormUnit.h"
 #include "core/standard_database_fixture.h"
 #include "support/folder_browser.h"
+#include "support/fuse_mount.h"
 #include "support/file_bytes.h"
 #include "support/read_only.h"
 #include "support/screenshot.h"
@@ -471,6 +473,55 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
       EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
       EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
     }
+    form->close();
+  }
+}
+
+// The settings folder on a FUSE mount (bindfs, as sshfs would be), and another program
+// rewriting the settings file in place through the folder behind the mount -- as another
+// mount or another machine would -- paused after a line end, or right after emptying the
+// file. No lease can see that program. OK waits for the file to stand still and stores the
+// preferences; what that program writes after its pause goes into the file OK replaced, and
+// is taken in: the preferences are written again beside it. Python counts every value.
+TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItKeepsEveryValue) {
+  const QString other = QStringLiteral("Software\\Other Program");
+  std::vector<std::pair<QString, RegValue>> values;
+  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
+  ASSERT_TRUE(reg.createKey(other));
+  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  QTemporaryDir marked(BindfsMount::markedFolderTemplate());
+  const QString backing = marked.filePath(QStringLiteral("backing"));
+  const QString behind = backing + QStringLiteral("/") + QFileInfo(settingsFile).fileName();
+  ASSERT_TRUE(QDir().mkpath(backing));
+  writeFile(behind, SettingsFileBytes());
+  BindfsMount mount(backing, QFileInfo(settingsFile).path());
+  ASSERT_TRUE(mount.mounted()) << mount.error().toStdString();
+  const QString theirs = marked.filePath(QStringLiteral("theirs.reg"));
+  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying}) {
+    SCOPED_TRACE(RewritePauseName(pause));
+    const QString go = marked.filePath(QStringLiteral("go-%1").arg(RewritePauseName(pause)));
+    const QString proxy = QStringLiteral("proxy-%1.example.org").arg(RewritePauseName(pause));
+    auto form = Open();
+    form->show();
+    form->ProxyEdit->setText(proxy);
+    writeFile(theirs, WithNewValues(readFileBytes(behind), QStringLiteral("Base")));
+    QProcess rewriter;
+    ASSERT_TRUE(StartPausedRewrite(rewriter, behind, theirs, pause, go));
+    const quint64 takenIn = platform::settingsLateWritesTakenIn();
+    TSettingsWaitSign waitSign;
+    dialogs.shown.clear();
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    const int result = form->result();
+    writeFile(go, "go");
+    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter.exitCode(), 0);
+    EXPECT_EQ(result, QDialog::Accepted) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::settingsLateWritesTakenIn() > takenIn; }, 2 * kEventCeilingMs))
+        << "what the other program wrote after OK was not taken in";
+    EXPECT_EQ(NewValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
+    EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     form->close();
   }
 }
