@@ -78,6 +78,9 @@ struct TKZRNodeData {
   qint64 FileDate = 0;
   bool Available = false;
   bool TagsRead = false;
+  // Another program holds the file (a lease it has not given back yet): the row shows it busy
+  // until the file is read, once that program lets go.
+  bool Held = false;
   bool HasMixTag = false;
   int RowKind = 0;  // 1 when a library row stands for a mix record
 

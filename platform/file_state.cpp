@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -138,6 +139,25 @@ FileWriters writersOf(int handle) {
     return FileWriters::None;
   }
   return heldByAnother(error) ? FileWriters::Some : FileWriters::Unknown;
+}
+
+bool leasedByAnotherProcess(int handle) {
+  struct ::stat status {};
+  if (handle < 0 || ::fstat(handle, &status) != 0) return false;
+  // "1: LEASE  ACTIVE    READ  1234 08:02:5678 0 EOF": the holder's process and the file's
+  // device (its major and minor numbers in hexadecimal) and inode.
+  const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(quint64(status.st_ino));
+  const QByteArray self = QByteArray::number(qint64(::getpid()));
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    // A blocked request ("1: -> LEASE ...") is nobody's lease.
+    if (fields.size() > 5 && fields[1] == "LEASE" && fields[5] == file && fields[4] != self) return true;
+  }
+  return false;
 }
 
 FileHold holdAlone(int handle) {
