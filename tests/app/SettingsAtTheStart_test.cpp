@@ -1,9 +1,7 @@
 // The settings file at the start of the program and after another process changed it: it is
 // read once for each change, and the window's thread never waits for it -- also when the
 // install step (scripts/run.sh runs it before the program) has written it just now.
-#include <QApplication>
 #include <QProcess>
-#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include "support/lease_holder.h"
 #include "support/peer_process.h"
 #include "support/settings_rewriter.h"
+#include "support/settings_wait_sign.h"
 #include "support/xdg_sandbox.h"
 
 namespace {
@@ -84,14 +83,10 @@ TEST(SettingsAtTheStart, AFileAnotherProgramHoldsShowsTheWaitAndIsReadOnceLetGo)
   events.setInterval(5);
   QObject::connect(&events, &QTimer::timeout, [&] {
     ++answered;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() != QStringLiteral("SettingsWaitForm") || !w->isVisible()) continue;
-      auto* stop = w->findChild<QPushButton*>();
-      if (!stop || !stop->text().contains(QStringLiteral("Stop"))) continue;
-      events.stop();
-      stateWhenShown = holder.state();
-      letGo = holder.letGo();
-    }
+    if (!SettingsWaitStopButton()) return;
+    events.stop();
+    stateWhenShown = holder.state();
+    letGo = holder.letGo();
   });
   events.start();
   const bool checked = TRegVantor::CheckRegistryKeys();

@@ -42,6 +42,7 @@
 #include "support/screenshot.h"
 #include "support/settings_file.h"
 #include "support/settings_rewriter.h"
+#include "support/settings_wait_sign.h"
 #include "support/event_wait.h"
 
 namespace {
@@ -68,6 +69,16 @@ class Preferences : public StandardDatabase {
   }
 
   QString Folder(const QString& name) const { return sandbox.path() + "/chosen/" + name + "/"; }
+
+  // Another program's 4,000 values in the settings file, "Base0" to "Base3999" under a key of
+  // its own, each holding its number.
+  void WriteOtherProgramsValues() {
+    const QString other = QStringLiteral("Software\\Other Program");
+    std::vector<std::pair<QString, RegValue>> values;
+    for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), RegValue::dword(quint32(i)));
+    ASSERT_TRUE(reg.createKey(other));
+    ASSERT_TRUE(reg.replaceAllValues(other, values));
+  }
 
   std::unique_ptr<TStandardDatabaseDataModule> module;
 };
@@ -381,11 +392,7 @@ TEST_F(Preferences, OpeningWritesTheSettingsFileAtMostOnce) {
 // value that program left, and the program's own keys stay: the empty file is no version
 // to store the preferences into.
 TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherValue) {
-  const QString other = QStringLiteral("Software\\Other Program");
-  std::vector<std::pair<QString, RegValue>> values;
-  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
-  ASSERT_TRUE(reg.createKey(other));
-  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   auto form = Open();
   form->ProxyEdit->setText("proxy.example.org");
 
@@ -408,11 +415,7 @@ TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherVa
 // every value it wrote; when the user stops waiting, the save is refused with a message and
 // the dialog stays open with what the user set -- and that program's values are all kept.
 TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsAnswering) {
-  const QString other = QStringLiteral("Software\\Other Program");
-  std::vector<std::pair<QString, RegValue>> values;
-  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
-  ASSERT_TRUE(reg.createKey(other));
-  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
   const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
   const struct {
@@ -439,17 +442,14 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
     events.setInterval(5);
     QObject::connect(&events, &QTimer::timeout, [&] {
       ++answered;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QStringLiteral("SettingsWaitForm") || !w->isVisible()) continue;
-        auto* stop = w->findChild<QPushButton*>();
-        if (!stop || !stop->text().contains(QStringLiteral("Stop"))) continue;
-        signShown = true;
-        events.stop();
-        if (c.stop)
-          stop->click();
-        else
-          writeFile(go, "go");
-      }
+      QPushButton* stop = SettingsWaitStopButton();
+      if (!stop) return;
+      signShown = true;
+      events.stop();
+      if (c.stop)
+        stop->click();
+      else
+        writeFile(go, "go");
     });
     events.start();
     dialogs.shown.clear();
@@ -484,11 +484,7 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
 // preferences; what that program writes after its pause goes into the file OK replaced, and
 // is taken in: the preferences are written again beside it. Python counts every value.
 TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItKeepsEveryValue) {
-  const QString other = QStringLiteral("Software\\Other Program");
-  std::vector<std::pair<QString, RegValue>> values;
-  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
-  ASSERT_TRUE(reg.createKey(other));
-  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
   QTemporaryDir marked(BindfsMount::markedFolderTemplate());
   const QString backing = marked.filePath(QStringLiteral("backing"));
