@@ -75,9 +75,8 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     return waits.wait(why, int(ms));
   };
   ReadFile opened;
-  // How long the file was held by another program, and the most it may be.
+  // How long the file was held by another program.
   qint64 heldMs = 0;
-  const qint64 mostHeldMs = leaseBreakMs() + SteadyRead::CeilingMs;
   for (;;) {
     if (clock.elapsed() - heldMs > SteadyRead::CeilingMs) {
       result.result = SteadyRead::Result::KeptChanging;
@@ -96,7 +95,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       if (opened.held()) {
         // Another program holds the file with a lease: the open asked it to let go, and is
         // made again until it has (the system takes the lease from it in the end).
-        if (heldMs > mostHeldMs) {
+        if (heldMs > leaseBreakMs() + SteadyRead::CeilingMs) {
           result.error = opened.errorString();
           result.result = SteadyRead::Result::CannotOpen;
           return result;
