@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
+#include "platform/file_state.h"
+#include "platform/open_file.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
@@ -122,11 +127,22 @@ TCacheHandler::TCacheHandler(qint32 PadSize, bool OverrideReadOnly, bool WriteID
       Wait_(waitTwoSecondTicks) {}
 
 bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
+  const QByteArray Name = QFile::encodeName(FileName);
   for (;;) {
     // An open for reading never fails on a plain file here: the test is an open for
-    // writing (never creating or truncating), which a protected or held file refuses.
-    QFile File(FileName);
-    if (File.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return true;
+    // writing (never creating or truncating), which a protected or held file refuses. It
+    // never waits for another program that holds the file with a lease (a file server keeping
+    // it for a client), nor asks it to let go: such a file, if it can be read, is saved
+    // through a new copy.
+    const int Reader = platform::openRegular(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const bool Leased = platform::leasedByAnotherProcess(Reader);
+    if (Reader >= 0) ::close(Reader);
+    if (Leased && Reader >= 0) return true;
+    const int Handle = Leased ? -1 : platform::openRegular(Name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (Handle >= 0) {
+      ::close(Handle);
+      return true;
+    }
     if (!QFileInfo::exists(FileName)) return false;
     if (dialogs().MessageDlg(CannotModifyTagsText(FileName), platform::MsgType::Confirmation,
                              platform::Retry | platform::Cancel) != platform::Retry)

@@ -292,7 +292,8 @@ TKZRListModel::FontStyle TKZRListModel::Font(const TKZRNode& Node) const {
   const bool current = &Node == current_;
   s.Bold = current && HighlightCurrent;
   // The current item without the highlight keeps the list's own font.
-  s.Italic = !(current && !HighlightCurrent) && Italic && !(Node.Data.Available || Node.Data.ItemType == 2);
+  s.Italic = !(current && !HighlightCurrent) &&
+             ((Italic && !(Node.Data.Available || Node.Data.ItemType == 2)) || Node.Data.Held);
   s.Underline = Underline && !Node.Data.TagsRead;
   return s;
 }
@@ -356,6 +357,10 @@ void TKZRListModel::SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TK
   endInsertRows();
 }
 
+QString TKZRListModel::HeldRowText() {
+  return QStringLiteral("Busy: another program holds this file. It is read as soon as that program lets go of it.");
+}
+
 QVariant TKZRListModel::data(const QModelIndex& index, int role) const {
   TKZRNode* node = NodeOf(index);
   if (!index.isValid() || !node) return {};
@@ -378,6 +383,9 @@ QVariant TKZRListModel::data(const QModelIndex& index, int role) const {
       f.setUnderline(s.Underline);
       return f;
     }
+    case Qt::ToolTipRole:
+      if (node->Data.Held) return HeldRowText();
+      return {};
     case Qt::TextAlignmentRole: {
       static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
       return int(h[columns_[std::size_t(index.column())].Align] | Qt::AlignVCenter);

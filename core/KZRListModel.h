@@ -109,6 +109,9 @@ class TKZRListModel : public QAbstractItemModel {
     bool Underline = false;
   };
   FontStyle Font(const TKZRNode& Node) const;
+  // The tool tip of a row whose file another program holds (TKZRNodeData::Held), which is
+  // shown in italics until it is read.
+  static QString HeldRowText();
 
   // ---- QAbstractItemModel
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

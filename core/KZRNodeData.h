@@ -78,6 +78,9 @@ struct TKZRNodeData {
   qint64 FileDate = 0;
   bool Available = false;
   bool TagsRead = false;
+  // Another program holds the file (a lease it has not given back yet): the row shows it busy
+  // until the file is read, once that program lets go.
+  bool Held = false;
   bool HasMixTag = false;
   // The list read only the first frames of the file's ID3v2 tag (it holds more than a list
   // reads): a field may stand past them.

@@ -13,7 +13,7 @@ TSettingsWaitSign::TSettingsWaitSign() { platform::setFileWaiter(this); }
 
 TSettingsWaitSign::~TSettingsWaitSign() { platform::setFileWaiter(nullptr); }
 
-bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
+bool TSettingsWaitSign::wait(const QString& file, platform::FileWait why, int ms) {
   // Off the window's thread (or without windows) there is nothing to show: it sleeps.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread()) {
     QThread::msleep(std::max(1, ms));
@@ -30,7 +30,7 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
   QElapsedTimer slept;
   slept.start();
   for (qint64 left = std::max(1, ms); left > 0 && !stopped_; left = std::max(1, ms) - slept.elapsed()) {
-    if (!sign_ && since_.elapsed() >= kSignAfterMs) show(file);
+    if (!sign_ && since_.elapsed() >= kSignAfterMs) show(file, why);
     QEventLoop loop;
     const qint64 slice = sign_ ? left : std::min<qint64>(left, std::max<qint64>(1, kSignAfterMs - since_.elapsed()));
     QTimer::singleShot(int(slice), &loop, &QEventLoop::quit);
@@ -40,11 +40,14 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
   return !stopped_;
 }
 
-void TSettingsWaitSign::show(const QString& file) {
+void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
+  const QString text = why == platform::FileWait::Held
+                           ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
+                                            "when it lets go of it.")
+                           : QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read "
+                                            "or saved when it has finished.");
   sign_ = std::make_unique<QProgressDialog>(
-      QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read or saved when it has "
-                     "finished.")
-          .arg(QDir::toNativeSeparators(file)),
+      text.arg(QDir::toNativeSeparators(file)),
       QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
   sign_->setObjectName(QStringLiteral("SettingsWaitForm"));
   sign_->setWindowTitle(QStringLiteral("Waiting for the Settings File"));
@@ -68,10 +71,12 @@ TSettingsWaitNotice::TSettingsWaitNotice(const QString& program) : program_(prog
 TSettingsWaitNotice::~TSettingsWaitNotice() { platform::setFileWaiter(nullptr); }
 
 bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int ms) {
-  if (why == platform::FileWait::Writer && !said_) {
+  if (why != platform::FileWait::Quiet && !said_) {
     said_ = true;
-    std::fprintf(stderr, "%s\n",
-                 qPrintable(QStringLiteral("%1: waiting for another program to finish writing %2").arg(program_, file)));
+    const QString text = why == platform::FileWait::Held
+                             ? QStringLiteral("%1: waiting for another program to let go of %2")
+                             : QStringLiteral("%1: waiting for another program to finish writing %2");
+    std::fprintf(stderr, "%s\n", qPrintable(text.arg(program_, file)));
     std::fflush(stderr);
   }
   QThread::msleep(std::max(1, ms));

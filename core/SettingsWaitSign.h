@@ -28,7 +28,7 @@ class TSettingsWaitSign final : public platform::FileWaiter {
  private:
   // The wait the sign shows after: a moment the user does not notice.
   static constexpr int kSignAfterMs = 200;
-  void show(const QString& file);
+  void show(const QString& file, platform::FileWait why);
 
   std::unique_ptr<QProgressDialog> sign_;
   bool stopped_ = false;
@@ -38,7 +38,7 @@ class TSettingsWaitSign final : public platform::FileWaiter {
 
 // For a program without windows: says on standard error, once for each wait, that it waits
 // for another program writing the settings file ("<program>: waiting for another program to
-// finish writing <file>"), and sleeps meanwhile.
+// finish writing <file>") or holding it ("... to let go of <file>"), and sleeps meanwhile.
 class TSettingsWaitNotice final : public platform::FileWaiter {
  public:
   explicit TSettingsWaitNotice(const QString& program);

@@ -16,6 +16,7 @@
 class TMP3Object;
 
 namespace platform {
+class HeldFiles;
 class ShellWatcher;
 }
 
@@ -158,8 +159,12 @@ class TKZRMP3Container : public TKZRContainer {
   // Lets go of every folder still waiting for its slice.
   void letGoNow();
   bool cancelled();
-  // Quick-loads FullPath into Node's record; false when the file could not be read.
+  // Quick-loads FullPath into Node's record; false when the file could not be read. A file
+  // another program holds gets a busy row (TKZRNodeData::Held), read again once it is let go.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
+  // Waits for the files of busy rows off the window's thread; made with the first one.
+  platform::HeldFiles& heldFiles();
+  std::unique_ptr<platform::HeldFiles> held_;
   // Fills one row of the load and counts it for the progress report.
   void fillItem(TKZRNode* Node, const QString& File);
   // Appends and fills rows for Files[From .. To - 1], stopping early once BudgetMs have

@@ -8,7 +8,10 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -86,10 +89,50 @@ int takeLease(int Handle, int Type) {
 
 bool heldByAnother(int Error) { return Error == EAGAIN || Error == EBUSY; }
 
+// The file systems that keep their files in this machine's kernel alone: every open of a file
+// passes the one kernel that grants the lease, so a lease granted means nobody has it open as
+// the lease forbids. A FUSE file system (sshfs, bindfs), a network file system (NFS, SMB, 9p,
+// Ceph) or a union of folders (overlayfs) grants leases all the same, but its files are also
+// opened elsewhere -- on another machine, in the folder behind the mount -- where the lease
+// sees nothing.
+bool kernelAloneOpens(unsigned long type) {
+  constexpr unsigned long kXfs = 0x58465342, kJfs = 0x3153464a, kF2fs = 0xf2f52010, kNilfs = 0x3434,
+                          kZfs = 0x2fc12fc1, kBcachefs = 0xca451a4e, kExfat = 0x2011bab0, kNtfs3 = 0x7366746e,
+                          kVfat = 0x4d44, kHfsplus = 0x482b;
+  switch (type) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 share it
+    case kXfs:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case kF2fs:
+    case kJfs:
+    case REISERFS_SUPER_MAGIC:
+    case kNilfs:
+    case kZfs:
+    case kBcachefs:
+    case kExfat:
+    case kNtfs3:
+    case kVfat:
+    case kHfsplus:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a lease on the file open as `handle` sees every process that opens the file.
+bool leasesSeeEveryOpener(int handle) {
+  struct statfs system {};
+  return ::fstatfs(handle, &system) == 0 && kernelAloneOpens((unsigned long)(system.f_type));
+}
+
 }  // namespace
 
+bool leasesSeeEveryOpenerOf(int handle) { return handle >= 0 && leasesSeeEveryOpener(handle); }
+
 FileWriters writersOf(int handle) {
-  if (handle < 0) return FileWriters::Unknown;
+  if (handle < 0 || !leasesSeeEveryOpener(handle)) return FileWriters::Unknown;
   const int error = takeLease(handle, F_RDLCK);
   if (error == 0) {
     ::fcntl(handle, F_SETLEASE, F_UNLCK);
@@ -98,8 +141,27 @@ FileWriters writersOf(int handle) {
   return heldByAnother(error) ? FileWriters::Some : FileWriters::Unknown;
 }
 
+bool leasedByAnotherProcess(int handle) {
+  struct ::stat status {};
+  if (handle < 0 || ::fstat(handle, &status) != 0) return false;
+  // "1: LEASE  ACTIVE    READ  1234 08:02:5678 0 EOF": the holder's process and the file's
+  // device (its major and minor numbers in hexadecimal) and inode.
+  const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(quint64(status.st_ino));
+  const QByteArray self = QByteArray::number(qint64(::getpid()));
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    // A blocked request ("1: -> LEASE ...") is nobody's lease.
+    if (fields.size() > 5 && fields[1] == "LEASE" && fields[5] == file && fields[4] != self) return true;
+  }
+  return false;
+}
+
 FileHold holdAlone(int handle) {
-  if (handle < 0) return FileHold::Unknown;
+  if (handle < 0 || !leasesSeeEveryOpener(handle)) return FileHold::Unknown;
   const int error = takeLease(handle, F_WRLCK);
   return error == 0 ? FileHold::Held : heldByAnother(error) ? FileHold::Shared : FileHold::Unknown;
 }

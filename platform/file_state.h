@@ -73,20 +73,37 @@ enum class FileWriters {
   None,     // no process holds it open for writing now
   Some,     // a process (this one or another) holds it open for writing
   Unknown,  // it cannot be told: the file belongs to another user, or its file system cannot say
+            // (leasesSeeEveryOpenerOf)
 };
 // Asked of the file open (for reading only) as `handle`, through a read lease, which the
 // system grants only while nobody holds the file open for writing; a lease granted is
-// given back at once.
+// given back at once. Only where the lease sees every opener of the file (below): elsewhere
+// Unknown.
 FileWriters writersOf(int handle);
+
+// Whether a lease on the file open as `handle` sees every process that opens it: only on the
+// file systems this machine's kernel keeps alone (ext2/3/4, XFS, Btrfs, tmpfs, F2FS, ...). A
+// FUSE file system (sshfs, bindfs), a network one (NFS, SMB, 9p, Ceph), an overlay and any
+// file system not known here grant leases too, but their files are also opened where the
+// lease cannot see (another machine, the folder behind the mount): there the answers of
+// writersOf and holdAlone are Unknown.
+bool leasesSeeEveryOpenerOf(int handle);
 
 // Whether the file open for reading and writing as `handle` is held against other processes
 // now: a write lease, which the system grants only while no other process has the file open.
 // While it is held another process's open of the file waits (for a moment, or until the
 // handle is closed); closing the handle gives it back.
+// Whether another process holds a lease on the file open as `handle`, as the system lists its
+// leases (/proc/locks). Asked without opening the file for writing: such an open would ask that
+// process to let go, and until it has, nobody may take a lease on the file -- writersOf would
+// answer Some for the rest of the system's lease-break time.
+bool leasedByAnotherProcess(int handle);
+
 enum class FileHold {
   Held,     // nobody else has the file open, and nobody can open it meanwhile
   Shared,   // another process has the file open
-  Unknown,  // it cannot be held: the file belongs to another user, or its file system has no leases
+  Unknown,  // it cannot be held: the file belongs to another user, or its file system's leases do not
+            // see every opener (leasesSeeEveryOpenerOf)
 };
 FileHold holdAlone(int handle);
 

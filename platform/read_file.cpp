@@ -172,9 +172,11 @@ bool ReadFile::open() {
       deviceReady = atEnd();
   }
   fd_ = openFile();
+  held_ = fd_ < 0 && heldByAnotherProgram(errno);
   if (fd_ < 0) {
+    const int error = errno;
     close();
-    setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    setErrorString(held_ ? QString::fromLatin1(heldByAnotherProgramText()) : QString::fromLocal8Bit(std::strerror(error)));
     errorSet_ = true;
     return false;
   }

@@ -56,8 +56,11 @@ class ReadFile final : public QIODevice {
 
   // Opens the file for reading (shared with other readers and writers); false when it
   // cannot be opened or is no regular file (a pipe is refused at once, never waited on),
-  // errorString() then says why.
+  // errorString() then says why. On the program's main thread a file another program holds
+  // with a lease is refused at once too (held(); see open_file.h).
   bool open();
+  // The last open failed because another program holds the file and has not let go yet.
+  bool held() const { return held_; }
   // Closes the file open now and opens name instead. A device open already stays open
   // (at position 0): a reader of many files in turn pays the device's own closing and
   // opening once, not for every file.
@@ -157,6 +160,7 @@ class ReadFile final : public QIODevice {
   int fd_ = -1;
   // Whether errorString() tells of an open that failed (a successful one forgets it).
   bool errorSet_ = false;
+  bool held_ = false;
   qint64 size_ = 0;
   qint64 stamp_ = -1;
   FileState state_;

@@ -1,18 +1,23 @@
 #include "platform/registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
+#include "platform/dialogs.h"
 #include "platform/file_lock.h"
 #include "platform/private_folder.h"
 #include "platform/read_file.h"
 #include "platform/registry_reader.h"
+#include "platform/replaced_files.h"
 #include "platform/safe_write.h"
 #include "platform/steady_read.h"
 #include "platform/xdg_folders.h"
@@ -27,6 +32,8 @@ std::function<void()>& beforeReplaceHook() {
 }
 
 constexpr int kLockTimeoutMs = 10000;
+
+std::atomic<quint64> lateTakeIns{0};
 constexpr qint64 kMaxFileSize = kMaxSettingsFileSize;
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB"); }
@@ -164,6 +171,33 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
   return true;
 }
 
+// Whether a text whose first two bytes are `head` and last two `tail` ends with a line end, in
+// its encoding (UTF-16 as its byte order mark says, else 8-bit).
+bool endsWithLineEnd(QByteArrayView head, QByteArrayView tail) {
+  return head == "\xff\xfe"   ? tail == QByteArrayView("\n\0", 2)
+         : head == "\xfe\xff" ? tail == QByteArrayView("\0\n", 2)
+                              : tail.endsWith('\n');
+}
+
+// The whole of the file open as `handle`, read through that handle (no name of it may lead to
+// it any more); nullopt when it cannot be read or is larger than a settings file may be.
+std::optional<QByteArray> wholeFile(int handle) {
+  const qint64 size = FileState::ofHandle(handle).size;
+  if (size < 0 || size > kMaxFileSize) return std::nullopt;
+  QByteArray text(size, Qt::Uninitialized);
+  for (qint64 done = 0; done < size;) {
+    const ssize_t n = ::pread(handle, text.data() + done, size_t(size - done), off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) {
+      text.truncate(done);
+      break;
+    }
+    done += n;
+  }
+  return text;
+}
+
 // The number of the last line of the text when the text does not end with a line end (a
 // full disk, an editor's crash: the line may read as a shorter but valid value); 0 when it
 // does, as every text the program writes does.
@@ -173,11 +207,8 @@ qint64 cutShortLine(ReadFile& text) {
   char mark[2] = {}, last[2] = {};
   const qint64 marked = text.readFrom(0, mark, 2);
   const qint64 ending = text.readFrom(std::max<qint64>(0, size - 2), last, 2);
-  const QByteArrayView head(mark, std::max<qint64>(marked, 0)), tail(last, std::max<qint64>(ending, 0));
-  const bool ended = head == "\xff\xfe"   ? tail == QByteArrayView("\n\0", 2)
-                     : head == "\xfe\xff" ? tail == QByteArrayView("\0\n", 2)
-                                          : tail.endsWith('\n');
-  if (ended) return 0;
+  if (endsWithLineEnd(QByteArrayView(mark, std::max<qint64>(marked, 0)), QByteArrayView(last, std::max<qint64>(ending, 0))))
+    return 0;
   qint64 feeds = 0;
   QByteArray block(1 << 20, Qt::Uninitialized);
   for (qint64 at = 0, n = 0; (n = text.readFrom(at, block.data(), block.size())) > 0; at += n)
@@ -226,7 +257,39 @@ struct Registry::Store {
   // is taken in.
   OpenedFile opened;
 
+  // The files this store's saves replaced where nobody can tell whether another program still
+  // writes them (replaced_files.h), each with the changes written since it was replaced: what
+  // that program writes there is taken in, those changes are made anew on it, and the file is
+  // written again.
+  std::unique_ptr<ReplacedFiles> replacedFiles;
+  struct LateWatch {
+    ReplacedFiles::Id id = 0;
+    std::vector<RegEdit> edits;
+    size_t text = 0;  // the checksum of the text it held as replaced, or as last taken in
+    // Its file holds a change that could not be taken in yet (cut short, damaged).
+    bool untaken = false;
+  };
+  std::vector<LateWatch> lateWatches;
+  // Reports of the watches not handled yet (they come while a read or write runs).
+  std::vector<ReplacedFiles::Report> lateReports;
+  bool takingIn = false;
+  std::weak_ptr<Store> self;
+
   QString lockFile() const { return file + QStringLiteral(".lock"); }
+
+  // After a write that replaced `replaced` with `written` changes: they are noted for every
+  // watch, and `replaced` is watched itself where nobody can tell who still writes it.
+  void noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written);
+  // Takes in what the watches found written into the files replaced (above), unless a read
+  // or write of the file runs now; called from the event loop when a watch reports, and
+  // before every read.
+  void takeInLateWrites();
+  QString lateWriteLost(const QString& reason) const {
+    return QStringLiteral("The settings file %1 was written by another program after these settings were saved "
+                          "there, and what it wrote could not be taken in: %2. The settings may lack values that "
+                          "program wrote; check them, and save again when it has finished.")
+        .arg(file, reason);
+  }
 
   // Re-reads the file when it changed since it was last read, and applies the changes
   // not yet written on top of what another process wrote.
@@ -234,6 +297,7 @@ struct Registry::Store {
     // Called from a window's events while a read or write waits for another program: the
     // tree stays as it is until that read or write has ended.
     if (isWaitingForFile()) return;
+    if (replacedFiles) takeInLateWrites();
     // (Unless nobody holds the file open for writing any more: the rewrite has ended.)
     if (unsteady.isValid() && !unsteady.hasExpired(SteadyRead::CeilingMs) &&
         writersOf(OpenedFile::open(file).handle()) != FileWriters::None)
@@ -481,9 +545,13 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     syncParentFolder(file);
     QString late;
     switch (takeLateWrites(replaced, replacedState, waits, clock, &late)) {
-      case Late::Nothing:
+      case Late::Nothing: {
         endHeld.written = true;
+        std::vector<RegEdit> written = pending;
+        if (edit) written.push_back(edit);
+        noteWritten(replaced, std::move(written));
         return {};
+      }
       case Late::Taken:
         // What the other program wrote, with this process's changes made anew on it.
         for (const RegEdit& held : pending) held(tree);
@@ -494,6 +562,100 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     }
   }
 }
+
+void Registry::Store::noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written) {
+  // What a take-in writes is another program's file: no change of this process's to make anew.
+  if (takingIn) written.clear();
+  for (LateWatch& watch : lateWatches) watch.edits.insert(watch.edits.end(), written.begin(), written.end());
+  if (!replaced.isValid() || writersOf(replaced.handle()) != FileWriters::Unknown) return;
+  if (!replacedFiles) {
+    replacedFiles = std::make_unique<ReplacedFiles>([weak = self] {
+      // From the watching thread: the store takes the reports on the main thread.
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [weak] {
+              if (const auto store = weak.lock()) store->takeInLateWrites();
+            },
+            Qt::QueuedConnection);
+    });
+  }
+  // What it holds now is no late write: a look at it that sees its status change (a FUSE file
+  // system may tell a file's times as they were a moment before) compares its text with this.
+  const FileState state = replaced.state();
+  const std::optional<QByteArray> text = wholeFile(replaced.handle());
+  if (!text) return;
+  if (const ReplacedFiles::Id id = replacedFiles->watch(replaced.handle(), state))
+    lateWatches.push_back({id, std::move(written), qHash(*text)});
+}
+
+void Registry::Store::takeInLateWrites() {
+  if (!replacedFiles) return;
+  for (ReplacedFiles::Report& report : replacedFiles->takeReports()) lateReports.push_back(std::move(report));
+  if (lateReports.empty() || isWaitingForFile() || locked || takingIn || batchState().depth > 0) return;
+  const auto warn = [](const QString& text) { dialogs().MessageDlg(text, MsgType::Warning, MsgButton::OK); };
+  for (ReplacedFiles::Report& report : std::exchange(lateReports, {})) {
+    const auto watch = std::find_if(lateWatches.begin(), lateWatches.end(),
+                                    [&](const LateWatch& w) { return w.id == report.id; });
+    if (watch == lateWatches.end()) continue;
+    if (report.ended) {
+      const bool untaken = watch->untaken;
+      lateWatches.erase(watch);
+      if (untaken) warn(lateWriteLost(QStringLiteral("what it left there is damaged or cut short")));
+      continue;
+    }
+    // Read through the handle the watch kept: the file has no name any more (on a FUSE file
+    // system it may not even be opened again by the name of its handle).
+    const FileState state = report.file.state();
+    const std::optional<QByteArray> read = wholeFile(report.file.handle());
+    if (!read) {
+      warn(lateWriteLost(state.size > kMaxFileSize
+                             ? QStringLiteral("the file grew past the %1 a settings file may hold").arg(maxFileSizeText())
+                             : QStringLiteral("it cannot be read")));
+      continue;
+    }
+    const QByteArray& text = *read;
+    if (qHash(text) == watch->text) {
+      replacedFiles->taken(report.id, state);
+      continue;
+    }
+    // Still being written, or stopped in the middle of a line: the watch reports it again
+    // once it changes and stands still; its end tells when it never does.
+    const qsizetype ends = std::min<qsizetype>(2, text.size());
+    QString why;
+    std::optional<std::vector<RegOp>> ops;
+    if (report.file.state() != state || !(text.isEmpty() || endsWithLineEnd(text.first(ends), text.last(ends))) ||
+        !(ops = parseRegText(text, &why))) {
+      watch->untaken = true;
+      continue;
+    }
+    const ReplacedFiles::Id id = watch->id;
+    const RegEdit merge = [rootName = rootName, ops = std::make_shared<std::vector<RegOp>>(std::move(*ops)),
+                           edits = watch->edits](RegKey& tree) {
+      tree.clear();
+      applyOps(tree, rootName, *ops, RegMerge::Overwrite, nullptr);
+      for (const RegEdit& edit : edits) edit(tree);
+      return true;
+    };
+    takingIn = true;
+    why = write(merge);
+    takingIn = false;
+    // (The write may have added watches: `watch` is looked up again.)
+    const auto taken = std::find_if(lateWatches.begin(), lateWatches.end(), [&](const LateWatch& w) { return w.id == id; });
+    if (taken != lateWatches.end()) {
+      taken->untaken = !why.isEmpty();
+      if (why.isEmpty()) taken->text = qHash(text);
+    }
+    if (!why.isEmpty()) {
+      warn(lateWriteLost(why));
+      continue;
+    }
+    replacedFiles->taken(id, state);
+    ++lateTakeIns;
+  }
+}
+
+quint64 settingsLateWritesTakenIn() { return lateTakeIns.load(); }
 
 Registry::Store::Late Registry::Store::takeLateWrites(const OpenedFile& replaced, const FileState& read,
                                                       FileWaits& waits, const QElapsedTimer& clock, QString* why) {
@@ -544,6 +706,7 @@ Registry::Registry(RegRoot root) : root_(root) {
   auto& slot = stores[file];
   if (!slot) {
     slot = std::make_shared<Store>();
+    slot->self = slot;
     slot->file = file;
     slot->rootName = registryRootName(root);
   }

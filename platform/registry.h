@@ -8,7 +8,10 @@
 // for such a rewrite to end (steady_read.h), a write whose file changed after it was read
 // reads it again, a write that finds the file it replaced written after all (the program
 // held it open meanwhile) takes in what was written there and writes again, and while the
-// file keeps changing a change fails, saying so. A file that cannot be parsed is
+// file keeps changing a change fails, saying so. Where no lease can tell whether that program
+// still writes (a FUSE or network file system, a file of another user), the file replaced is
+// watched for a while off the main thread (replaced_files.h), and what lands there is taken
+// in and written again from the event loop (or the next read), or the user is told. A file that cannot be parsed is
 // reported through errorString() and is never overwritten: reads find nothing and changes
 // fail. So is a file that is not a regular file (a pipe, a device), which is not even read;
 // a link to a regular file is read and written through, and stays a link.
@@ -125,6 +128,11 @@ class RegistryBatch {
   bool open_ = true;
   QString error_;
 };
+
+// How many times this process took in what another program wrote into a settings file that
+// a save had replaced, found by watching the replaced file, and wrote the settings again
+// (for the tests).
+quint64 settingsLateWritesTakenIn();
 
 // Test seam: called after a change has been written to the temporary file and checked
 // against the root's file, right before it replaces that file. Pass an empty function to remove it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/open_file.h"
 #include "platform/read_file.h"
 
 namespace platform {
@@ -74,8 +75,10 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     return waits.wait(why, int(ms));
   };
   ReadFile opened;
+  // How long the file was held by another program.
+  qint64 heldMs = 0;
   for (;;) {
-    if (clock.elapsed() > SteadyRead::CeilingMs) {
+    if (clock.elapsed() - heldMs > SteadyRead::CeilingMs) {
       result.result = SteadyRead::Result::KeptChanging;
       return result;
     }
@@ -89,6 +92,22 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       doubt = read(nullptr);
       after = FileState::at(file);
     } else if (!opened.open(file)) {
+      if (opened.held()) {
+        // Another program holds the file with a lease: the open asked it to let go, and is
+        // made again until it has (the system takes the lease from it in the end).
+        if (heldMs > leaseBreakMs() + SteadyRead::CeilingMs) {
+          result.error = opened.errorString();
+          result.result = SteadyRead::Result::CannotOpen;
+          return result;
+        }
+        const qint64 since = clock.elapsed();
+        if (!waits.wait(FileWait::Held, kWriterPollMs)) {
+          result.result = SteadyRead::Result::Stopped;
+          return result;
+        }
+        heldMs += clock.elapsed() - since;
+        continue;
+      }
       // Gone or replaced meanwhile: look again. Else it cannot be read at all.
       if (FileState::at(file) != before) {
         QThread::msleep(kChangedPauseMs);

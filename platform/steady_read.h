@@ -38,7 +38,9 @@ enum class ReadDoubt {
 struct SteadyRead {
   enum class Result {
     Taken,         // the last read handed over is the one taken
-    CannotOpen,    // the file is there but cannot be read (no permission, no regular file)
+    // The file is there but cannot be read (no permission, no regular file), or another
+    // program held it with a lease for longer than the system's lease-break time.
+    CannotOpen,
     KeptChanging,  // no read could be taken within CeilingMs
     Stopped,       // the user stopped waiting (FileWaiter::wait)
   };
@@ -63,6 +65,9 @@ struct SteadyRead {
 enum class FileWait {
   Writer,  // a process holds the file open for writing: a rewrite in progress, to its end
   Quiet,   // who writes the file cannot be told: it must stand still a while
+  // Another program holds the file with a lease and has not let go yet (see open_file.h):
+  // the system takes it from that program after its lease-break time at the latest.
+  Held,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
@@ -105,7 +110,9 @@ constexpr int kWriterPollMs = 20;
 quint64 steadyReadPasses();
 
 // Hands `file` to `read` -- open and at its start, or null when there is no such file --
-// until one read is taken (above) or CeilingMs passes. `read` reads the whole file each
+// until one read is taken (above) or CeilingMs passes. A file another program holds with a
+// lease is waited for (FileWait::Held) until that program lets go, for at most the system's
+// lease-break time and CeilingMs more; that wait does not count towards CeilingMs. `read` reads the whole file each
 // time, afresh, and says how far its result can be trusted; the result of its last call is
 // the one taken. A file that cannot be opened is not handed over. `beforeWaiting` is
 // called once, before the first wait for the file to stand still: a caller whose own

@@ -40,6 +40,9 @@ packages=(
   stress-ng
   # the peer tag reader the loads are measured against, and the tag tests' second peer
   libtag1-dev
+  # a FUSE file system over a folder (the settings on a mount whose leases cannot see every writer),
+  # and fusermount3 to take it down
+  bindfs fuse3
 )
 
 # One query for all of them: a start of the program runs this every time.

@@ -312,6 +312,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
     }
   } Closing{File, Borrowing};
   const bool Opened = File.open(Name);
+  FileHeld = !Opened && File.held();
   AttributeFile_ = Name;
   AttributeTextKnown_ = false;
   FileDateTime = Opened ? File.modificationStamp() : platform::fileops::modificationStamp(Name);
@@ -448,8 +449,9 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
 }
 
 quint8 TMP3Object::DetectTags(const QString& Name) {
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly)) return 0;
+  // Through the file reader: on the window's thread it never waits for another program's lease.
+  platform::ReadFile File(Name);
+  if (!File.open()) return 0;
   const qint64 Size = File.size();
   quint8 Mask = 0;
   if (File.read(3) == "ID3") Mask += BitID3v2;

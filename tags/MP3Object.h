@@ -111,6 +111,9 @@ class TMP3Object {
 
   // ---- Loads. A file that cannot be opened leaves the object with no tags found and
   // returns false; malformed tags are reported through LoadErrors and treated as absent.
+  // On the window's thread a file that another program holds (a lease it has not given back
+  // yet) is not waited for: the load fails at once, and FileHeld says why.
+  bool FileHeld = false;
   bool LoadFromFile(const QString& FileName, bool ReadID3v1 = true, bool ReadID3v2 = true, bool ReadLyrics3 = true,
                     bool ReadStreamInfo = true);
   bool QuickLoadFromFile(const QString& FileName, bool ReadID3v1 = true, bool ReadID3v2 = true,

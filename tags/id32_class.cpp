@@ -671,8 +671,9 @@ qint64 TID32Object::GetTotalTagSize() const {
 }
 
 qint64 TID32Object::GetTagSizeOfFile(const QString& FileName) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return -1;
+  // Through the file reader: on the window's thread it never waits for another program's lease.
+  platform::ReadFile File(FileName);
+  if (!File.open()) return -1;
   FileSize = File.size();
   if (!HasID3Marker(File)) return -1;
   try {

@@ -30,17 +30,32 @@ void TMediaFileInPlace::Close() {
 
 bool TMediaFileInPlace::Open(const QString& Name) {
   // Never waiting on a pipe that took the file's name: only a regular file is written.
-  Handle_ = platform::openRegular(QFile::encodeName(Name).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  const QByteArray Path = QFile::encodeName(Name);
+  // Another program that holds the file with a lease has it open: the save goes through a new
+  // copy, and the file is opened here only to be read -- a read lease lets that in at once,
+  // while an open for writing would ask that program to let go (and on the window's thread,
+  // which does not wait for it, be refused).
+  Handle_ = platform::openRegular(Path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  bool Held = platform::leasedByAnotherProcess(Handle_);
+  if (Handle_ >= 0 && !Held) {
+    ::close(Handle_);
+    Handle_ = platform::openRegular(Path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    // Taken in the instant between: the same.
+    Held = Handle_ < 0 && platform::heldByAnotherProgram(errno);
+    if (Held) Handle_ = platform::openRegular(Path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
   struct stat Status {};
   if (Handle_ < 0 || ::fstat(Handle_, &Status) != 0 || !S_ISREG(Status.st_mode)) {
-    Error_ = Handle_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("it is not a regular file");
+    Error_ = Handle_ >= 0                               ? QStringLiteral("it is not a regular file")
+             : platform::heldByAnotherProgram(errno) ? QString::fromLatin1(platform::heldByAnotherProgramText())
+                                                       : QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
   if (!Device_.open(Handle_, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
     Error_ = Device_.errorString();
     return false;
   }
-  Shared_ = platform::holdAlone(Handle_) == platform::FileHold::Shared;
+  Shared_ = Held || platform::holdAlone(Handle_) == platform::FileHold::Shared;
   return true;
 }
 

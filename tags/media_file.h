@@ -8,10 +8,11 @@
 // While it is open the file is held against other programs (a write lease, which the system
 // grants only when no other process has the file open): another program's open waits until
 // the save lets go, so nothing can write between the save's check and its write. A file that
-// another process has open already (Shared) is not for a write in place: its write could fall
-// between the check and the write, so the caller saves through a new copy, whose late checks
-// see it. Where the system cannot hold the file (a file system without leases, a file of
-// another user) the save goes on in place without holding it.
+// another process has open already, or holds with a lease (Shared), is not for a write in
+// place: its write could fall between the check and the write, so the caller saves through a
+// new copy, whose late checks see it. (A lease is seen without asking its holder to let go,
+// and never waited for.) Where the system cannot hold the file (a file system whose leases do
+// not see every opener, a file of another user) the save goes on in place without holding it.
 //
 // And the text of every refusal to use a file that changed after its tag was read.
 

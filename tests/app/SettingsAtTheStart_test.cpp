@@ -2,13 +2,17 @@
 // read once for each change, and the window's thread never waits for it -- also when the
 // install step (scripts/run.sh runs it before the program) has written it just now.
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/RegVantor.h"
+#include "core/SettingsWaitSign.h"
 #include "platform/registry.h"
 #include "platform/steady_read.h"
+#include "support/lease_holder.h"
 #include "support/peer_process.h"
 #include "support/settings_rewriter.h"
+#include "support/settings_wait_sign.h"
 #include "support/xdg_sandbox.h"
 
 namespace {
@@ -55,4 +59,42 @@ TEST(SettingsAtTheStart, TheFileIsReadOnceForEachChangeWithoutAnyWait) {
   EXPECT_FALSE(reg.valueNames(preferences).isEmpty());
   EXPECT_EQ(platform::steadyReadPasses() - afterChange, 1u);
   EXPECT_EQ(waiter.waits, 0);
+}
+
+// Another program holds the settings file with a write lease at the start and ignores the
+// signal that asks it to let go, as a file server keeping a client's lease does. The start's
+// check of the settings shows that it waits, with a way to stop waiting, and the window's
+// events go on meanwhile -- the lease still being broken; once that program lets go, the
+// settings are read: the check passes with every value there.
+TEST(SettingsAtTheStart, AFileAnotherProgramHoldsShowsTheWaitAndIsReadOnceLetGo) {
+  XdgSandbox sandbox;
+  const PeerResult install = runProgram(kSettingsInstallStep, {});
+  ASSERT_TRUE(install.ran);
+  ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+  LeaseHolder holder;
+  ASSERT_TRUE(holder.hold(platform::registryFile(platform::RegRoot::CurrentUser), LeaseHolder::Kind::Write))
+      << "/usr/bin/python3 is needed";
+
+  TSettingsWaitSign sign;
+  int answered = 0;
+  QString stateWhenShown;
+  bool letGo = false;
+  QTimer events;
+  events.setInterval(5);
+  QObject::connect(&events, &QTimer::timeout, [&] {
+    ++answered;
+    if (!SettingsWaitStopButton()) return;
+    events.stop();
+    stateWhenShown = holder.state();
+    letGo = holder.letGo();
+  });
+  events.start();
+  const bool checked = TRegVantor::CheckRegistryKeys();
+  events.stop();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(letGo) << "the window showed no sign of the wait";
+  EXPECT_GT(answered, 0);
+  EXPECT_TRUE(stateWhenShown.startsWith(QStringLiteral("BREAKING"))) << stateWhenShown.toStdString();
+  platform::Registry reg;
+  EXPECT_FALSE(reg.valueNames(TRegVantor::RootKey() + QStringLiteral("\\Preferences")).isEmpty());
 }

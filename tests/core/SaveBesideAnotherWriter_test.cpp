@@ -27,6 +27,7 @@
 #include "core/CacheHandler.h"
 #include "platform/save_copies.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
 #include "support/other_writer.h"
@@ -338,6 +339,38 @@ print(json.dumps({"title": str(v2["TIT2"]), "v1title": v1[3:33].rstrip(b"\0 ").d
   const QByteArray Audio = readFileBytes(kMp3);
   EXPECT_EQ(QByteArray::fromHex(Fields[QStringLiteral("audio")].toString().toLatin1()), Audio)
       << "the audio changed";
+}
+
+}  // namespace
+
+namespace {
+
+// A song that another program holds with a read lease and is slow to give back (it ignores
+// the signal that asks it to let go, as a file server keeping a client's lease does) when a
+// tag that keeps its size is saved: the save does not wait for that program to let a write
+// in, nor ask it to. It goes through a new copy at once -- the lease stands as it was -- and
+// mutagen reads the new title from the song.
+TEST_F(SaveBesideAnotherWriter, ASongUnderAnotherProgramsReadLeaseIsSavedThroughACopyWithoutWaiting) {
+  const QString Path = Song(kMp3);
+  ASSERT_FALSE(HasFailure());
+  const QByteArray Before = readFileBytes(Path);
+  int InPlace = 0;
+  SetInPlaceWriteHook([&](int) { ++InPlace; });
+  LeaseHolder Holder;
+  ASSERT_TRUE(Holder.hold(Path, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+  bool Refused = false;
+  const bool Done = Save(Path, QStringLiteral("T00001"), Refused);
+  const QString State = Holder.state();
+  ASSERT_TRUE(Holder.letGo());
+  EXPECT_TRUE(Done) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(Refused);
+  EXPECT_EQ(InPlace, 0) << "the tag was written in place";
+  // Neither waited for nor asked to let go: the lease stands as it was.
+  EXPECT_EQ(State, QStringLiteral("ACTIVE READ"));
+  const auto Fields = other.fields(Path);
+  ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
+  EXPECT_EQ(Fields->second, QStringLiteral("T00001"));
+  EXPECT_EQ(readFileBytes(Path).size(), Before.size()) << "the tag kept its size";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "explorer/KZRMP3Container.h"
 #include "mainwindow/MainFormView.h"
 #include "main_form_fixture.h"
+#include "core/KZRListModel.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/scripted_dialogs.h"
 #include "support/small_song.h"
 
@@ -211,6 +214,58 @@ TEST_F(MainWindowStart, TheWindowIsPaintedBeforeItsLastFolderIsReadAndItsRowsFol
   EXPECT_EQ(RowOf(*list, QStringLiteral("short.mp3")), -1);
   EXPECT_TRUE(form->HeaderTopLabel->text().contains(QStringLiteral("%1 files").arg(count)))
       << form->HeaderTopLabel->text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Another program holds a song of the last folder with a write lease and ignores the signal
+// that asks it to let go, as a file server keeping a client's lease does: an open that waited
+// would wait the system's whole lease-break time. The start does not: it ends, and the window
+// answers its events, while the lease is still being broken; the song's row shows it busy, the
+// other songs are read. Once the holder lets go (which is waited for off the window's thread),
+// the row is read.
+TEST_F(MainWindowStart, ASongAnotherProgramHoldsShowsBusyAndIsReadOnceLetGo) {
+  const QString music = home + QStringLiteral("/music/");
+  for (const QString& name : {QStringLiteral("First"), QStringLiteral("Held"), QStringLiteral("Last")})
+    WriteTaggedSong(music + name.toLower() + QStringLiteral(".mp3"), name);
+  Stored()->SetMP3ELastPath(music);
+  LeaseHolder holder;
+  ASSERT_TRUE(holder.hold(music + QStringLiteral("held.mp3"), LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+
+  auto form = Create();
+  auto* list = dynamic_cast<TKZRMP3Container*>(form->GetContainer(ViewIndex::FolderExplorer));
+  ASSERT_NE(list, nullptr);
+  int answered = 0;
+  QTimer events;
+  events.setInterval(5);
+  QObject::connect(&events, &QTimer::timeout, [&] { ++answered; });
+  events.start();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 3 && !list->IsLoading() && answered > 0; }, 60000));
+  const auto rowOf = [&](const QString& name) -> TKZRNode* {
+    for (TKZRNode* n = list->GetFirstItem(); n; n = list->GetNextItem(n))
+      if (n->Data.FileName == name) return n;
+    return nullptr;
+  };
+  TKZRNode* held = rowOf(QStringLiteral("held.mp3"));
+  ASSERT_NE(held, nullptr);
+  // Shown while the holder still has the lease: the window never sat out the break.
+  EXPECT_TRUE(holder.state().startsWith(QStringLiteral("BREAKING"))) << holder.state().toStdString();
+  EXPECT_TRUE(held->Data.Held);
+  EXPECT_TRUE(held->Data.Title.isEmpty());
+  auto* view = Named<QTreeView>(*form, "MP3ExplorerListView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->data(view->model()->index(held->Row, 0), Qt::ToolTipRole).toString(),
+            TKZRListModel::HeldRowText());
+  EXPECT_EQ(rowOf(QStringLiteral("first.mp3"))->Data.Title, QStringLiteral("First"));
+  EXPECT_EQ(rowOf(QStringLiteral("last.mp3"))->Data.Title, QStringLiteral("Last"));
+
+  ASSERT_TRUE(holder.letGo());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !held->Data.Held; }, 60000)) << "the row was not read once let go";
+  EXPECT_EQ(held->Data.Title, QStringLiteral("Held"));
+  EXPECT_FALSE(view->model()->data(view->model()->index(held->Row, 0), Qt::ToolTipRole).isValid());
 }
 
 }  // namespace

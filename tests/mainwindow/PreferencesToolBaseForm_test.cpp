@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,11 +36,13 @@
 #include "oquin/PellamPreferencesFormUnit.h"
 #include "core/standard_database_fixture.h"
 #include "support/folder_browser.h"
+#include "support/fuse_mount.h"
 #include "support/file_bytes.h"
 #include "support/read_only.h"
 #include "support/screenshot.h"
 #include "support/settings_file.h"
 #include "support/settings_rewriter.h"
+#include "support/settings_wait_sign.h"
 #include "support/event_wait.h"
 
 namespace {
@@ -66,6 +69,16 @@ class Preferences : public StandardDatabase {
   }
 
   QString Folder(const QString& name) const { return sandbox.path() + "/chosen/" + name + "/"; }
+
+  // Another program's 4,000 values in the settings file, "Base0" to "Base3999" under a key of
+  // its own, each holding its number.
+  void WriteOtherProgramsValues() {
+    const QString other = QStringLiteral("Software\\Other Program");
+    std::vector<std::pair<QString, RegValue>> values;
+    for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), RegValue::dword(quint32(i)));
+    ASSERT_TRUE(reg.createKey(other));
+    ASSERT_TRUE(reg.replaceAllValues(other, values));
+  }
 
   std::unique_ptr<TStandardDatabaseDataModule> module;
 };
@@ -379,11 +392,7 @@ TEST_F(Preferences, OpeningWritesTheSettingsFileAtMostOnce) {
 // value that program left, and the program's own keys stay: the empty file is no version
 // to store the preferences into.
 TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherValue) {
-  const QString other = QStringLiteral("Software\\Other Program");
-  std::vector<std::pair<QString, RegValue>> values;
-  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
-  ASSERT_TRUE(reg.createKey(other));
-  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   auto form = Open();
   form->ProxyEdit->setText("proxy.example.org");
 
@@ -406,11 +415,7 @@ TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherVa
 // every value it wrote; when the user stops waiting, the save is refused with a message and
 // the dialog stays open with what the user set -- and that program's values are all kept.
 TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsAnswering) {
-  const QString other = QStringLiteral("Software\\Other Program");
-  std::vector<std::pair<QString, RegValue>> values;
-  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
-  ASSERT_TRUE(reg.createKey(other));
-  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
   const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
   const struct {
@@ -437,17 +442,14 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
     events.setInterval(5);
     QObject::connect(&events, &QTimer::timeout, [&] {
       ++answered;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QStringLiteral("SettingsWaitForm") || !w->isVisible()) continue;
-        auto* stop = w->findChild<QPushButton*>();
-        if (!stop || !stop->text().contains(QStringLiteral("Stop"))) continue;
-        signShown = true;
-        events.stop();
-        if (c.stop)
-          stop->click();
-        else
-          writeFile(go, "go");
-      }
+      QPushButton* stop = SettingsWaitStopButton();
+      if (!stop) return;
+      signShown = true;
+      events.stop();
+      if (c.stop)
+        stop->click();
+      else
+        writeFile(go, "go");
     });
     events.start();
     dialogs.shown.clear();
@@ -471,6 +473,51 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
       EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
       EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
     }
+    form->close();
+  }
+}
+
+// The settings folder on a FUSE mount (bindfs, as sshfs would be), and another program
+// rewriting the settings file in place through the folder behind the mount -- as another
+// mount or another machine would -- paused after a line end, or right after emptying the
+// file. No lease can see that program. OK waits for the file to stand still and stores the
+// preferences; what that program writes after its pause goes into the file OK replaced, and
+// is taken in: the preferences are written again beside it. Python counts every value.
+TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItKeepsEveryValue) {
+  ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  QTemporaryDir marked(BindfsMount::markedFolderTemplate());
+  const QString backing = marked.filePath(QStringLiteral("backing"));
+  const QString behind = backing + QStringLiteral("/") + QFileInfo(settingsFile).fileName();
+  ASSERT_TRUE(QDir().mkpath(backing));
+  writeFile(behind, SettingsFileBytes());
+  BindfsMount mount(backing, QFileInfo(settingsFile).path());
+  ASSERT_TRUE(mount.mounted()) << mount.error().toStdString();
+  const QString theirs = marked.filePath(QStringLiteral("theirs.reg"));
+  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying}) {
+    SCOPED_TRACE(RewritePauseName(pause));
+    const QString go = marked.filePath(QStringLiteral("go-%1").arg(RewritePauseName(pause)));
+    const QString proxy = QStringLiteral("proxy-%1.example.org").arg(RewritePauseName(pause));
+    auto form = Open();
+    form->show();
+    form->ProxyEdit->setText(proxy);
+    writeFile(theirs, WithNewValues(readFileBytes(behind), QStringLiteral("Base")));
+    QProcess rewriter;
+    ASSERT_TRUE(StartPausedRewrite(rewriter, behind, theirs, pause, go));
+    const quint64 takenIn = platform::settingsLateWritesTakenIn();
+    TSettingsWaitSign waitSign;
+    dialogs.shown.clear();
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    const int result = form->result();
+    writeFile(go, "go");
+    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter.exitCode(), 0);
+    EXPECT_EQ(result, QDialog::Accepted) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::settingsLateWritesTakenIn() > takenIn; }, 2 * kEventCeilingMs))
+        << "what the other program wrote after OK was not taken in";
+    EXPECT_EQ(NewValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
+    EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
     form->close();
   }
 }

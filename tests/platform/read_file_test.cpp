@@ -1,4 +1,6 @@
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <atomic>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -10,12 +12,17 @@
 #include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/file_state.h"
 #include "platform/fileops.h"
+#include "platform/open_file.h"
 #include "platform/read_file.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/other_user.h"
 #include "support/process_io.h"
 #include "support/read_only.h"
@@ -447,54 +454,46 @@ TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {
 
 namespace {
 
-// Another program holds the song with a write lease (as a save that writes a tag where it
-// stands does) and lets go once someone tries to open it: the reader's open waits for it and
-// reads the song, rather than failing as if the file could not be read.
-TEST(ReadFileHeld, AFileHeldWithALeaseIsReadOnceItsHolderLetsGo) {
+// Another program holds a song with a write lease and ignores the signal that asks it to let
+// go, as a file server keeping a client's lease does: an open that waited would wait the
+// system's whole lease-break time. On the window's thread (the test's) the readers are refused
+// at once, saying so, while the lease is still being broken; a reader on a thread of its own
+// waits in its open and reads the file once the holder lets go.
+TEST(ReadFileHeld, TheWindowsThreadIsRefusedAtOnceAndAThreadOfItsOwnReadsOnceTheHolderLetsGo) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("held song.mp3"));
   const QByteArray bytes = QByteArray(5000, 'x') + "end";
   writeFile(path, bytes);
-  QProcess holder;
-  holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  holder.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QStringLiteral(R"(
-import fcntl, os, signal, sys
-fd = os.open(sys.argv[1], os.O_RDWR)
-def let_go(*_):
-    fcntl.fcntl(fd, 1024, fcntl.F_UNLCK)
-    print("let go", flush=True)
-signal.signal(signal.SIGURG, let_go)
-fcntl.fcntl(fd, 10, signal.SIGURG)
-fcntl.fcntl(fd, 1024, fcntl.F_WRLCK)
-print("held", flush=True)
-sys.stdin.readline()
-)"),
-                                                     path});
-  const auto line = [&holder] {
-    while (!holder.canReadLine())
-      if (!holder.waitForReadyRead(60000)) return QByteArray();
-    return holder.readLine().trimmed();
+  LeaseHolder holder;
+  ASSERT_TRUE(holder.hold(path, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+
+  platform::ReadFile file(path);
+  EXPECT_FALSE(file.open());
+  EXPECT_TRUE(file.held());
+  EXPECT_EQ(file.errorString(), QString::fromLatin1(platform::heldByAnotherProgramText()));
+  EXPECT_FALSE(platform::OpenedFile::open(path).isValid());
+  // Refused while the holder still has the lease: the open asked it to let go and went on.
+  EXPECT_TRUE(holder.state().startsWith(QStringLiteral("BREAKING"))) << holder.state().toStdString();
+
+  QByteArray read;
+  std::atomic<pid_t> reader{0};
+  std::thread own([&] {
+    reader = pid_t(::syscall(SYS_gettid));
+    platform::ReadFile mine(path);
+    if (mine.open()) read = mine.readAll();
+  });
+  // Let go only once the thread waits in its open (the system says in which call it sleeps).
+  const auto inOpen = [&] {
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(reader.load()));
+    return reader.load() != 0 && call.open(QIODevice::ReadOnly) &&
+           call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ');
   };
-  ASSERT_EQ(line(), "held");
-  for (const bool opened : {false, true}) {
-    SCOPED_TRACE(opened ? "OpenedFile" : "ReadFile");
-    if (opened) {
-      // Held again for the second reader.
-      holder.write("\n");
-      holder.waitForFinished(60000);
-      holder.start();
-      ASSERT_EQ(line(), "held");
-      const platform::OpenedFile file = platform::OpenedFile::open(path);
-      EXPECT_TRUE(file.isValid()) << "the open failed while the file was held";
-    } else {
-      platform::ReadFile file(path);
-      ASSERT_TRUE(file.open()) << "the open failed while the file was held";
-      EXPECT_EQ(file.readAll(), bytes);
-    }
-    EXPECT_EQ(line(), "let go");
-  }
-  holder.write("\n");
-  holder.waitForFinished(60000);
+  for (const QDeadlineTimer ceiling(kEventCeilingMs); !inOpen() && !ceiling.hasExpired();) QThread::yieldCurrentThread();
+  const bool waited = inOpen();
+  EXPECT_TRUE(holder.letGo());
+  own.join();
+  EXPECT_TRUE(waited) << "the thread's open did not wait for the holder";
+  EXPECT_EQ(read, bytes);
 }
 
 }  // namespace

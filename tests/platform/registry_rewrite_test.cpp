@@ -9,12 +9,16 @@
 #include <QTest>
 #include <optional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/registry.h"
 #include "platform/steady_read.h"
+#include "platform/xdg_folders.h"
 #include "registry_test_key.h"
 #include "support/event_wait.h"
 #include "support/file_bytes.h"
+#include "support/fuse_mount.h"
+#include "support/lease_capability.h"
 #include "support/settings_file.h"
 #include "support/settings_rewriter.h"
 #include "support/xdg_sandbox.h"
@@ -78,7 +82,10 @@ struct TheirRewrite {
       : theirs(Sandbox.path() + QStringLiteral("/theirs.reg")), go(Sandbox.path() + QStringLiteral("/go")) {
     writeFile(theirs, Text);
   }
-  bool Start(RewritePause Pause) { return StartPausedRewrite(rewriter, theSettingsFile(), theirs, Pause, go); }
+  // Rewrites `File` (the settings file, or the same file seen through another folder).
+  bool Start(RewritePause Pause, const QString& File = theSettingsFile()) {
+    return StartPausedRewrite(rewriter, File, theirs, Pause, go);
+  }
   // Lets it go on; it ends well.
   void Finish() {
     writeFile(go, "go");
@@ -326,4 +333,60 @@ TEST(SettingsRewrittenInPlace, WritesThatReachTheReplacedFileAreTakenIn) {
   EXPECT_EQ(replacements, 2);
   EXPECT_EQ(NewValuesCountedByPython(theSettingsFile(), kBasePrefix), kBaseValues);
   EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(1));
+}
+
+// Where no lease can see the program that rewrites the settings file in place -- the settings
+// on a FUSE mount (bindfs) that program writes through the folder behind it, as another mount
+// or another machine would; a settings file of another user, on which no lease can be taken --
+// that program pauses part way (after a line end, or right after emptying the file) and a save
+// comes in the pause. The save waits for the file to stand still and goes through; what that
+// program writes after its pause goes into the file the save replaced. That file is watched:
+// what lands there is taken in, the saved value made anew on it, and the file written again.
+// Python counts every new value of that program's, and the saved one.
+TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterWhatItWritesAfterItsPauseIsTakenIn) {
+  enum class Where { FuseMount, AnotherUsersFile };
+  const QString kMine = kKey + QStringLiteral("\\Mine");
+  for (const Where where : {Where::FuseMount, Where::AnotherUsersFile}) {
+    for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying}) {
+      const bool fuse = where == Where::FuseMount;
+      SCOPED_TRACE(std::string(fuse ? "FUSE mount, " : "another user's file, ") + RewritePauseName(pause));
+      // Root can lease any file, unless it drops that capability; without root no file of
+      // another user can be made here.
+      if (!fuse && ::geteuid() != 0) {
+        ADD_FAILURE() << "a settings file of another user is made by root (the tests run as root)";
+        continue;
+      }
+      XdgSandbox sandbox(BindfsMount::markedFolderTemplate());
+      std::optional<BindfsMount> mount;
+      QString written = theSettingsFile();
+      if (fuse) {
+        const QString backing = sandbox.path() + QStringLiteral("/backing");
+        mount.emplace(backing, platform::registryFolder());
+        ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
+        written = backing + QStringLiteral("/HKEY_CURRENT_USER.reg");
+      }
+      Registry reg;
+      writeBaseValues(reg);
+      if (!fuse) {
+        ASSERT_EQ(::chown(QFile::encodeName(theSettingsFile()).constData(), 65534, 65534), 0);
+      }
+      TheirRewrite rewrite(sandbox, WithNewValues(SettingsFileBytes(), kBasePrefix));
+      ASSERT_TRUE(rewrite.Start(pause, written));
+
+      const quint64 takenIn = platform::settingsLateWritesTakenIn();
+      bool saved = false;
+      {
+        std::optional<WithoutLeaseCapability> noLeases;
+        if (!fuse) noLeases.emplace();
+        // Its own key: a file found emptied holds none.
+        saved = reg.createKey(kMine) && reg.setValue(kMine, QStringLiteral("Saved"), RegValue::dword(1));
+      }
+      ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
+      ASSERT_TRUE(saved) << reg.errorString().toStdString();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return platform::settingsLateWritesTakenIn() > takenIn; }, 2 * kEventCeilingMs))
+          << "what the other program wrote after the save was not taken in";
+      EXPECT_EQ(NewValuesCountedByPython(theSettingsFile(), kBasePrefix), kBaseValues);
+      EXPECT_EQ(StoredSetting(kMine, QStringLiteral("Saved")), RegValue::dword(1));
+    }
+  }
 }
