@@ -90,7 +90,13 @@ bool SafeWriter::openForRewrite() {
                     .arg(target_, original_ < 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                                 : QStringLiteral("it is not a regular file")));
   originalState_ = FileState::of(status);
-  originalBytes_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
+  // The last look finds any later change by the file's state, except one within the tick of
+  // the clock the times were last set by: only for a file changed just now are its bytes
+  // kept for that look.
+  if (!originalState_.settled()) {
+    originalEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+    if (!originalEnds_) return fail(QStringLiteral("Cannot read %1: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+  }
   if (!originalDevice_.open(original_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return fail(QStringLiteral("Cannot read %1: %2").arg(target_, originalDevice_.errorString()));
   return true;
@@ -111,23 +117,35 @@ QString SafeWriter::whyOriginalChanged() {
   // wrote and closed the file before has its change seen by the look at the bytes.
   if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program has the file open for writing");
-  lastSeen_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
-  if (lastSeen_.changedWhileRead || !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
-    return QStringLiteral("another program changed the file while it was saved");
+  const QString changed = QStringLiteral("another program changed the file while it was saved");
+  // Its state as at the opening (its change time included: nothing at all happened to it),
+  // and, for a file changed just before, its bytes. They are kept for the look after the
+  // rename, read between two looks at the state that agree.
+  if (!(FileState::ofHandle(original_) == originalState_)) return changed;
+  lastSeenEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+  if (!lastSeenEnds_ || !(FileState::ofHandle(original_) == originalState_) ||
+      (originalEnds_ && *originalEnds_ != *lastSeenEnds_)) {
+    lastSeenEnds_.reset();
+    return changed;
+  }
   return {};
 }
 
 QString SafeWriter::whyReplacedChanged() const {
-  if (original_ < 0 || !lastSeen_.seen()) return {};
+  if (original_ < 0 || !lastSeenEnds_) return {};
   // A program that opened the file before the rename writes into the replaced file.
   if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program had the file open for writing when it was replaced");
   // The rename itself gives the replaced file a new change time; its size, modification
-  // time and bytes are what another program's write would move.
-  const FileSnapshot now = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
-  if (now.changedWhileRead || now.state.size != lastSeen_.state.size ||
-      now.state.modifiedNs != lastSeen_.state.modifiedNs || now.digest != lastSeen_.digest)
-    return QStringLiteral("another program wrote to the file while it was replaced");
+  // time and bytes are what another program's write would move (the bytes even where that
+  // program set the times back).
+  const QString wrote = QStringLiteral("another program wrote to the file while it was replaced");
+  const auto moved = [this](const FileState& now) {
+    return now.size != originalState_.size || now.modifiedNs != originalState_.modifiedNs;
+  };
+  if (moved(FileState::ofHandle(original_))) return wrote;
+  const std::optional<QByteArray> now = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+  if (!now || *now != *lastSeenEnds_ || moved(FileState::ofHandle(original_))) return wrote;
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/file_snapshot.h"
 
@@ -84,9 +85,11 @@ class SafeWriter {
   QString replaced_;  // the file the copy replaces: the target, or the end of its chain of links
   std::unique_ptr<SaveCopy> copy_;
   int original_ = -1;  // the file replaced, open for reading (openForRewrite)
-  FileState originalState_;
-  FileSnapshot originalBytes_;  // the file read as its opening found it, its bytes digested
-  FileSnapshot lastSeen_;       // the same, as the last look before the rename found it
+  FileState originalState_;  // the file read, as its opening found it
+  // Its first and last bytes: as its opening found them, where its state cannot vouch for
+  // them (it was changed just before), and as the last look before the rename found them.
+  std::optional<QByteArray> originalEnds_;
+  std::optional<QByteArray> lastSeenEnds_;
   QString slip_;
   QFile originalDevice_;
   int written_ = -1;  // the new file, after a commit
