@@ -33,6 +33,8 @@ constexpr qint64 kLookedAtTail = 256 * 1024;
 
 SafeWriter::SafeWriter(const QString& target) : target_(target) {}
 
+SaveNotes SafeWriter::notes() const { return {slip_, notKept_, std::max<qint64>(otherNames_, 0)}; }
+
 // A copy not renamed over its target goes with it (SaveCopy's own destructor).
 SafeWriter::~SafeWriter() { closeHandles(); }
 
@@ -97,6 +99,7 @@ bool SafeWriter::openForRewrite() {
     originalEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
     if (!originalEnds_) return fail(QStringLiteral("Cannot read %1: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
   }
+  copy_->keepAttributesOf(original_);
   if (!originalDevice_.open(original_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return fail(QStringLiteral("Cannot read %1: %2").arg(target_, originalDevice_.errorString()));
   return true;
@@ -183,28 +186,12 @@ bool SafeWriter::copyFrom(QIODevice& source, qint64 size) {
   return true;
 }
 
-namespace {
-
-// Gives the new copy the owner and group of the file it replaces, as far as this process
-// may (anyone may keep their own files; a member may set a group of theirs; root may set
-// any), and then the original's mode again, which a change of owner can clear. Where the
-// process may not, the copy stays with its own, as any newly written file would.
-void keepOwnership(int handle, const QString& target) {
-  struct stat original {};
-  if (handle < 0 || ::stat(QFile::encodeName(target).constData(), &original) != 0) return;
-  struct stat copy {};
-  if (::fstat(handle, &copy) != 0) return;
-  if (copy.st_uid == original.st_uid && copy.st_gid == original.st_gid) return;
-  if (::fchown(handle, original.st_uid, original.st_gid) != 0 && ::fchown(handle, uid_t(-1), original.st_gid) != 0)
-    return;
-  if (::fchmod(handle, original.st_mode & 07777) != 0) return;
-}
-
-}  // namespace
-
 bool SafeWriter::commit() {
   if (failed_ || !copy_) return false;
-  keepOwnership(copy_->handle(), replaced_);
+  // The file's other names keep what the file holds now: the copy takes this name only.
+  if (struct stat replaced {}; (original_ >= 0 ? ::fstat(original_, &replaced)
+                                              : ::lstat(QFile::encodeName(replaced_).constData(), &replaced)) == 0)
+    otherNames_ = qint64(replaced.st_nlink) - 1;
   // New contents made from a file that is no longer the one at the name would put that
   // file's bytes in another's place, or lose what was written into it meanwhile. Looked at
   // when the copy is flushed, just before the rename.
@@ -225,6 +212,7 @@ bool SafeWriter::commit() {
     closeHandles();
     return false;
   }
+  notKept_ = copy_->attributesNotKept();
   copy_.reset();
   // A write that came between the last look and the rename, or comes after it through a
   // handle opened before, went into the file replaced: the save went through, but it is

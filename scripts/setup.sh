@@ -40,6 +40,10 @@ packages=(
   stress-ng
   # the peer tag reader the loads are measured against, and the tag tests' second peer
   libtag1-dev
+  # a save's copy keeps the file's extended attributes and ACL: getfattr/setfattr and getfacl/setfacl read them back
+  attr acl
+  # the save benchmarks count instructions with callgrind
+  valgrind
 )
 
 # One query for all of them: a start of the program runs this every time.
