@@ -23,9 +23,9 @@ namespace platform {
 
 namespace {
 
-// The parts of the file read (its first and its last bytes) whose digest the looks before
-// and after the rename compare, for a change that leaves the file's times as they were (a
-// change within one tick of a coarse clock): the tags a tagger writes are there.
+// The parts of the file read (its first and its last bytes) whose bytes the looks before and
+// after the rename compare, for a change that leaves the file's times as they were (a change
+// within one tick of a coarse clock): the tags a tagger writes are there.
 constexpr qint64 kLookedAtHead = 256 * 1024;
 constexpr qint64 kLookedAtTail = 256 * 1024;
 
@@ -92,9 +92,9 @@ bool SafeWriter::openForRewrite() {
                     .arg(target_, original_ < 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                                 : QStringLiteral("it is not a regular file")));
   originalState_ = FileState::of(status);
-  // The last look finds any later change by the file's state, except one within the tick of
-  // the clock the times were last set by: only for a file changed just now are its bytes
-  // kept for that look.
+  // The looks find any later change by the file's state, except one within the tick of the
+  // clock its times were last set by: only for a file changed just now do they take its bytes
+  // as well, from here on.
   if (!originalState_.settled()) {
     originalEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
     if (!originalEnds_) return fail(QStringLiteral("Cannot read %1: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
@@ -122,31 +122,32 @@ QString SafeWriter::whyOriginalChanged() {
     return QStringLiteral("another program has the file open for writing");
   const QString changed = QStringLiteral("another program changed the file while it was saved");
   // Its state as at the opening (its change time included: nothing at all happened to it),
-  // and, for a file changed just before, its bytes. They are kept for the look after the
-  // rename, read between two looks at the state that agree.
+  // and, for a file changed just before, its bytes, read between two looks at the state that
+  // agree; they are kept for the look after the rename.
   if (!(FileState::ofHandle(original_) == originalState_)) return changed;
-  lastSeenEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
-  if (!lastSeenEnds_ || !(FileState::ofHandle(original_) == originalState_) ||
-      (originalEnds_ && *originalEnds_ != *lastSeenEnds_)) {
-    lastSeenEnds_.reset();
-    return changed;
+  if (originalEnds_) {
+    lastSeenEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+    if (!lastSeenEnds_ || !(FileState::ofHandle(original_) == originalState_) || *originalEnds_ != *lastSeenEnds_)
+      return changed;
   }
+  looked_ = true;
   return {};
 }
 
 QString SafeWriter::whyReplacedChanged() const {
-  if (original_ < 0 || !lastSeenEnds_) return {};
+  if (original_ < 0 || !looked_) return {};
   // A program that opened the file before the rename writes into the replaced file.
   if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program had the file open for writing when it was replaced");
-  // The rename itself gives the replaced file a new change time; its size, modification
-  // time and bytes are what another program's write would move (the bytes even where that
-  // program set the times back).
+  // The rename itself gives the replaced file a new change time; its size and modification
+  // time are what another program's write would move, and, for a file changed just before
+  // its opening (whose next write may fall in the same tick of the clock), its bytes.
   const QString wrote = QStringLiteral("another program wrote to the file while it was replaced");
   const auto moved = [this](const FileState& now) {
     return now.size != originalState_.size || now.modifiedNs != originalState_.modifiedNs;
   };
   if (moved(FileState::ofHandle(original_))) return wrote;
+  if (!lastSeenEnds_) return {};
   const std::optional<QByteArray> now = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
   if (!now || *now != *lastSeenEnds_ || moved(FileState::ofHandle(original_))) return wrote;
   return {};

@@ -107,10 +107,12 @@ class SafeWriter {
   std::unique_ptr<SaveCopy> copy_;
   int original_ = -1;  // the file replaced, open for reading (openForRewrite)
   FileState originalState_;  // the file read, as its opening found it
-  // Its first and last bytes: as its opening found them, where its state cannot vouch for
-  // them (it was changed just before), and as the last look before the rename found them.
+  // Its first and last bytes, where its state cannot vouch for them (it was changed just
+  // before its opening): as its opening found them, and as the last look before the rename
+  // found them.
   std::optional<QByteArray> originalEnds_;
   std::optional<QByteArray> lastSeenEnds_;
+  bool looked_ = false;  // the last look before the rename found the file as it was
   QString slip_;
   QStringList notKept_;
   qint64 otherNames_ = 0;
