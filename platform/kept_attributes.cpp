@@ -86,6 +86,25 @@ int setAttribute(int handle, const char* name, const QByteArray& value) {
   return ::fsetxattr(handle, name, value.constData(), size_t(value.size()), 0) == 0 ? 0 : errno;
 }
 
+// The ACL `acl` (the system's form: a version word, then entries of a tag, the permission bits
+// and an id, little-endian) with the owning group given what others have: for a new file whose
+// group is another than the file's, whose members were others to the file.
+QByteArray owningGroupAsOthers(QByteArray acl) {
+  constexpr qsizetype kHeader = 4, kEntry = 8;
+  constexpr quint16 kGroupObject = 0x04, kOther = 0x20;
+  const auto tagAt = [&acl](qsizetype at) { return quint16(quint8(acl[at])) | quint16(quint8(acl[at + 1])) << 8; };
+  qsizetype group = -1, other = -1;
+  for (qsizetype at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+    if (tagAt(at) == kGroupObject) group = at;
+    if (tagAt(at) == kOther) other = at;
+  }
+  if (group >= 0) {
+    acl[group + 2] = other >= 0 ? acl[other + 2] : '\0';
+    acl[group + 3] = other >= 0 ? acl[other + 3] : '\0';
+  }
+  return acl;
+}
+
 // Whether the name is of an attribute that says who may do what with the file (the ACL and its
 // kind): one that cannot be given refuses the replacement.
 bool isAccessAttribute(const QByteArray& name) { return name.startsWith("system."); }
@@ -113,6 +132,12 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
       ::fchown(copy, uid_t(-1), from.st_gid) != 0) {
     // Neither: the new file keeps this process's owner and group.
   }
+  if (::fstat(copy, &to) != 0) return refuse(reason(errno));
+  // A group that is not the file's gets no more than others had (its members were others to
+  // the file), and no set-group-ID bit.
+  const bool otherGroup = to.st_gid != from.st_gid;
+  mode_t mode = from.st_mode & 07777;
+  if (otherGroup) mode &= ~S_ISGID;
 
   const std::optional<QList<QByteArray>> names = source.names();
   if (!names) return refuse(QStringLiteral("its extended attributes cannot be read (%1)").arg(reason(errno)));
@@ -132,14 +157,17 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
   std::optional<QByteArray> acl;
   for (const QByteArray& name : *names) {
     if (!isAccessAttribute(name)) continue;
-    const std::optional<QByteArray> value = source.value(name.constData());
+    std::optional<QByteArray> value = source.value(name.constData());
     if (!value && errno == ENODATA) continue;
+    if (value && otherGroup && name == kAccessAcl) value = owningGroupAsOthers(*value);
     const int error = value ? setAttribute(copy, name.constData(), *value) : errno;
     const QString what = name == kAccessAcl ? QStringLiteral("its access control list")
                                             : QStringLiteral("its access attribute %1").arg(QString::fromUtf8(name));
     if (error != 0) return refuse(QStringLiteral("%1 cannot be given to the new file (%2)").arg(what, reason(error)));
     if (name == kAccessAcl) acl = value;
   }
+  // Without an ACL the mode's group bits are the group's own.
+  if (otherGroup && !acl) mode = (mode & ~S_IRWXG) | ((mode & S_IRWXO) << 3);
   // A new file takes an ACL from its folder's default ACL; the file it replaces had none, and
   // the mode given next would widen it (its group bits become that ACL's mask).
   if (!acl && ::fremovexattr(copy, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
@@ -148,13 +176,13 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
 
   // The mode, which only adds what the ACL does not hold (the set-user-ID, set-group-ID and
   // sticky bits): its permission bits are those the ACL set, the group's bits its mask.
-  if (::fchmod(copy, from.st_mode & 07777) != 0)
+  if (::fchmod(copy, mode) != 0)
     return refuse(QStringLiteral("its permissions cannot be given to the new file (%1)").arg(reason(errno)));
 
   // What the new file grants, read back: nothing the file did not.
   struct stat given {};
   if (::fstat(copy, &given) != 0) return refuse(reason(errno));
-  if ((given.st_mode & 07777 & ~(from.st_mode & 07777)) != 0)
+  if ((given.st_mode & 07777 & ~mode) != 0)
     return refuse(QStringLiteral("the new file's permissions would be wider than the file's"));
   if (acl) {
     const std::optional<QByteArray> now = readSized([copy](char* buffer, size_t size) {

@@ -9,7 +9,8 @@
 // private (0600) until it is given the file's access, and that is given in an order that
 // never opens it further on the way (the owner first, then the ACL, then the mode, whose
 // group bits are the ACL's mask). An ACL the new file took from its folder's default ACL, and
-// the file had not, is taken away. Access that cannot be given as the file had it (its ACL,
+// the file had not, is taken away. Where the new file cannot be given the file's group (a process
+// that is no member of it), its own group gets no more than others had. Access that cannot be given as the file had it (its ACL,
 // any other "system." attribute, its mode) refuses the replacement; another attribute that
 // cannot be given (one the process may not set, one the file system does not take) is named,
 // for the user to hear that the file lost it.

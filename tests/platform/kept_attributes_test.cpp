@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +193,40 @@ TEST_F(KeptAttributes, AnAttributeThatCannotBeKeptIsNamedAndTheSaveGoesOn) {
       EXPECT_EQ(Kept.contains(QLatin1String("user.origin")), C.unprivileged) << Kept.toStdString();
     }
     platform::setKeptAttributeHook({});
+  }
+}
+
+// A user without privileges who may write a file of another group through an ACL entry of
+// their own cannot give the new file that group: the new file is theirs and of their group,
+// which gets no more than others had (here nothing), not what the file's group had (the right
+// to write).
+TEST_F(KeptAttributes, ANewFileOfAnotherGroupGivesThatGroupNoMoreThanOthersHad) {
+  if (::geteuid() != 0) {
+    std::printf("Only root makes a file of a group the saving user is no member of: not tried\n");
+    return;
+  }
+  AttributeFolder reach(AttributeFolder::OthersReach);
+  ASSERT_TRUE(setMode(reach.path(), 0777));
+  for (const Writer& W : kWriters) {
+    SCOPED_TRACE(W.name);
+    const QString File = reach.filePath(QString::fromLatin1(W.name));
+    writeFile(File, "song");
+    ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), 0660), 0);
+    ASSERT_TRUE(setfacl(File, QStringLiteral("u:%1:rw").arg(kUnprivilegedId)));
+    ASSERT_TRUE(getfacl(File).contains(QLatin1String("group::rw-"))) << getfacl(File).toStdString();
+    EXPECT_TRUE(runUnprivileged([&] {
+      QString Error;
+      platform::SaveNotes Notes;
+      if (W.save(File, "new contents", &Error, &Notes)) return true;
+      std::printf("the save failed: %s\n", qPrintable(Error));
+      return false;
+    }));
+    EXPECT_TRUE(readFileBytes(File).startsWith("new contents"));
+    EXPECT_EQ(statusOf(File).st_gid, kUnprivilegedId);
+    const QString Acl = getfacl(File);
+    EXPECT_TRUE(Acl.contains(QLatin1String("group::---")) && Acl.contains(QLatin1String("other::---")) &&
+                Acl.contains(QStringLiteral("user:%1:rw-").arg(QString::fromLocal8Bit(::getpwuid(kUnprivilegedId)->pw_name))))
+        << Acl.toStdString();
   }
 }
 
