@@ -5,8 +5,9 @@
 # commit alone), the CPU time and the bytes read of a save of each kind over SAVES songs, and
 # the advanced tag editor's "All >>" on FILES songs whose tags grow, in the real main window
 # (offscreen): the CPU time of the window's thread, its longest stretch without an answer,
-# the bytes read, and the instructions of the command on TRACED songs (callgrind)
-# (bench/tag_save_bench.cpp).
+# the bytes read, and the instructions of the command on TRACED songs (callgrind; they take in
+# the window's handling of the change notices the saves cause, whose count varies with when
+# the notices arrive) (bench/tag_save_bench.cpp).
 #
 # The older commit's tree is made and both trees build the benchmark as bench/older_build.sh
 # says. Both sides save copies of the same songs, made once and left to settle (as

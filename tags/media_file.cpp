@@ -123,8 +123,7 @@ QString SaveNotesText(const QString& FileName, const platform::SaveNotes& Notes)
                              .arg(FileName)
                        : QStringLiteral("The tag of %1 was saved into a new copy of the file, which takes this name only: "
                                         "the file's %2 other names (hard links) keep the old tag.")
-                             .arg(FileName)
-                             .arg(Notes.otherNames));
+                             .arg(FileName, QString::number(Notes.otherNames)));
   return Paragraphs.join(QStringLiteral("\r\r"));
 }
 
