@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/kept_attributes.h"
 #include "platform/link_chain.h"
 #include "platform/safe_write.h"
 
@@ -1008,14 +1010,30 @@ void Connection::compact(const QString& path) {
   // A file the user may not write is not replaced by a rename that the folder would allow.
   if (!original.isWritable()) throw DatabaseError(QStringLiteral("Cannot compact %1: the file is read-only").arg(path));
   const QString copy = original.dir().filePath(compactionCopyName(original.fileName()));
+  const QByteArray copyName = QFile::encodeName(copy);
+  // Made empty and private before VACUUM INTO fills it (SQLite writes into an empty file as
+  // into a new one): the library's rows are never more open in the copy than in the file.
+  const int made = ::open(copyName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (made < 0) throw DatabaseError(QStringLiteral("Cannot compact %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+  ::close(made);
   try {
     {
       Connection source(target, Mode::OpenExisting);
       source.execute(QStringLiteral("VACUUM INTO ?"), {copy});
     }
     verifyFile(copy, {});
-    flushFile(copy);
-    QFile::setPermissions(copy, QFile::permissions(target));
+    // The copy gets what the file carries (owner, permissions, ACL, extended attributes).
+    // A compaction is never needed: one that cannot keep all of it leaves the file as it is.
+    const int handle = ::open(copyName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (handle < 0) throw DatabaseError(QStringLiteral("Cannot open %1").arg(copy));
+    const KeptAttributes kept = keepAttributes(-1, target, handle);
+    const bool flushed = ::fsync(handle) == 0;
+    ::close(handle);
+    if (!kept.ok()) throw DatabaseError(QStringLiteral("Cannot compact %1: %2").arg(path, kept.refusal));
+    if (!kept.lost.isEmpty())
+      throw DatabaseError(QStringLiteral("Cannot compact %1: the compacted copy cannot be given its attributes %2")
+                              .arg(path, kept.lost.join(QStringLiteral(", "))));
+    if (!flushed) throw DatabaseError(QStringLiteral("Cannot flush %1").arg(copy));
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
       throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(target));
     syncParentFolder(target);

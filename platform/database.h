@@ -212,9 +212,10 @@ class Connection {
   bool columnExists(const QString& table, const QString& column);
 
   // Compacts the database file at `path` (which no connection may hold open): the
-  // database is copied with VACUUM INTO to a sibling file, the copy is opened and
-  // checked, and only then renamed over the original, keeping its permissions. On any
-  // failure the original stays as it was and the copy is removed. A path through a
+  // database is copied with VACUUM INTO to a private sibling file, the copy is opened and
+  // checked, given the original's owner, permissions, ACL and extended attributes, and only
+  // then renamed over the original. On any failure (an attribute the copy cannot be given
+  // among them) the original stays as it was and the copy is removed. A path through a
   // symbolic link compacts the link's target (the link stays); a read-only file is refused.
   static void compact(const QString& path);
   // Copies the database at `source` to the new file `target` (which must not exist) with

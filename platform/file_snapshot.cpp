@@ -1,10 +1,10 @@
 #include "platform/file_snapshot.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "platform/read_file.h"
 
@@ -15,26 +15,51 @@ namespace {
 // Reads up to `size` bytes at `offset`; the bytes read, -1 on an error.
 using ReadAt = std::function<qint64(qint64 offset, char* data, qint64 size)>;
 
-// The digest of the first `head` and the last `tail` bytes of a file of `size` bytes (each
-// part cut to the file); empty when they cannot be read whole.
-QByteArray digestOf(const ReadAt& read, qint64 size, qint64 head, qint64 tail) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+// The ranges of the first `head` and the last `tail` bytes of a file of `size` bytes (each
+// cut to the file), as [start, end) pairs: one range where they meet or overlap, so that no
+// byte is read twice.
+struct Parts {
+  qint64 headEnd, tailStart, size;
+  Parts(qint64 size, qint64 head, qint64 tail)
+      : headEnd(std::clamp<qint64>(head, 0, size)), tailStart(size - std::clamp<qint64>(tail, 0, size)), size(size) {
+    if (tailStart <= headEnd) {
+      headEnd = size;
+      tailStart = size;
+    }
+  }
+  qint64 bytes() const { return headEnd + (size - tailStart); }
+};
+
+// Hands the bytes of the parts to `take` in chunks; false when they cannot be read whole.
+bool readParts(const ReadAt& read, const Parts& parts, const std::function<void(const char*, qint64)>& take) {
   constexpr qint64 kChunk = 1 << 16;
-  QByteArray buffer(kChunk, Qt::Uninitialized);
+  QByteArray buffer(std::min(kChunk, std::max<qint64>(parts.bytes(), 1)), Qt::Uninitialized);
   const auto add = [&](qint64 from, qint64 to) {
     for (qint64 at = from; at < to;) {
-      const qint64 want = std::min(kChunk, to - at);
+      const qint64 want = std::min<qint64>(buffer.size(), to - at);
       const qint64 got = read(at, buffer.data(), want);
       if (got != want) return false;
-      hash.addData(QByteArrayView(buffer.constData(), got));
+      take(buffer.constData(), got);
       at += got;
     }
     return true;
   };
-  const qint64 headEnd = std::clamp<qint64>(head, 0, size);
-  const qint64 tailStart = size - std::clamp<qint64>(tail, 0, size);
-  if (!add(0, headEnd) || !add(tailStart, size)) return {};
-  return hash.result();
+  return add(0, parts.headEnd) && add(parts.tailStart, parts.size);
+}
+
+// The checksum of the first `head` and the last `tail` bytes of a file of `size` bytes;
+// empty when they cannot be read whole. A checksum, not a cryptographic digest: it tells
+// another program's change of those bytes, which is all the looks guard against, at a small
+// part of the cost.
+QByteArray digestOf(const ReadAt& read, qint64 size, qint64 head, qint64 tail) {
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  const bool whole = readParts(read, Parts(size, head, tail), [&crc](const char* data, qint64 length) {
+    crc = ::crc32_z(crc, reinterpret_cast<const Bytef*>(data), z_size_t(length));
+  });
+  if (!whole) return {};
+  const quint32 value = quint32(crc);
+  const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  return QByteArray(bytes, 4);
 }
 
 qint64 readHandle(int handle, qint64 offset, char* data, qint64 size) {
@@ -96,6 +121,20 @@ bool FileSnapshot::matches(int handle) const {
       [handle](qint64 offset, char* data, qint64 size) { return readHandle(handle, offset, data, size); }, now.size,
       headSize, tailSize);
   return !bytes.isEmpty() && bytes == digest && FileState::ofHandle(handle) == now;
+}
+
+std::optional<QByteArray> endBytesOf(int handle, qint64 size, qint64 head, qint64 tail) {
+  const Parts parts(size, head, tail);
+  QByteArray bytes(parts.bytes(), Qt::Uninitialized);
+  qint64 at = 0;
+  // Read straight into their place, a part at a time.
+  const auto read = [&](qint64 from, qint64 to) {
+    const qint64 got = readHandle(handle, from, bytes.data() + at, to - from);
+    at += std::max<qint64>(got, 0);
+    return got == to - from;
+  };
+  if (!read(0, parts.headEnd) || !read(parts.tailStart, parts.size)) return std::nullopt;
+  return bytes;
 }
 
 FileSnapshot FileSnapshot::afterOwnStatusChange(int handle) const {

@@ -6,13 +6,15 @@
 //
 // The file's state (FileState: the file itself, its size and times) tells a change once the
 // file has settled. A file changed just before it was read may change again within the same
-// tick of the clock its times come from, so its snapshot also holds a digest of the bytes a
-// save decides from or writes over (the first and the last bytes of the file, as far as the
+// tick of the clock its times come from, so its snapshot also holds a checksum (a CRC-32:
+// the looks guard against other programs' accidents, not forgery) of the bytes a save
+// decides from or writes over (the first and the last bytes of the file, as far as the
 // reader says: a tag at the start, tags at the end); a reader may ask for the digest always,
 // so that a change of the file's status alone (a rename, a change of its permissions) does
 // not count as a change of its bytes.
 
 #include <QByteArray>
+#include <optional>
 
 #include "platform/file_state.h"
 
@@ -27,7 +29,7 @@ struct FileSnapshot {
   // (overlapping in a small file).
   qint64 headSize = 0;
   qint64 tailSize = 0;
-  QByteArray digest;  // empty: the state alone vouches for the bytes
+  QByteArray digest;  // the checksum of those bytes; empty: the state alone vouches for them
   // The file changed while it was being read: what was read may be of two states, and no
   // later look can tell which.
   bool changedWhileRead = false;
@@ -53,5 +55,10 @@ struct FileSnapshot {
   // matches the file stays one that does not match.
   FileSnapshot afterOwnStatusChange(int handle) const;
 };
+
+// The first `head` and the last `tail` bytes of the file of `size` bytes open as `handle`,
+// each byte once (the two parts run into one in a small file), for a look that compares the
+// bytes themselves; nullopt when they cannot be read whole.
+std::optional<QByteArray> endBytesOf(int handle, qint64 size, qint64 head, qint64 tail);
 
 }  // namespace platform

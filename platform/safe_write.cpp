@@ -23,15 +23,17 @@ namespace platform {
 
 namespace {
 
-// The parts of the file read (its first and its last bytes) whose digest the looks before
-// and after the rename compare, for a change that leaves the file's times as they were (a
-// change within one tick of a coarse clock): the tags a tagger writes are there.
+// The parts of the file read (its first and its last bytes) whose bytes the looks before and
+// after the rename compare, for a change that leaves the file's times as they were (a change
+// within one tick of a coarse clock): the tags a tagger writes are there.
 constexpr qint64 kLookedAtHead = 256 * 1024;
 constexpr qint64 kLookedAtTail = 256 * 1024;
 
 }  // namespace
 
 SafeWriter::SafeWriter(const QString& target) : target_(target) {}
+
+SaveNotes SafeWriter::notes() const { return {slip_, notKept_, std::max<qint64>(otherNames_, 0)}; }
 
 // A copy not renamed over its target goes with it (SaveCopy's own destructor).
 SafeWriter::~SafeWriter() { closeHandles(); }
@@ -90,7 +92,14 @@ bool SafeWriter::openForRewrite() {
                     .arg(target_, original_ < 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                                 : QStringLiteral("it is not a regular file")));
   originalState_ = FileState::of(status);
-  originalBytes_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
+  // The looks find any later change by the file's state, except one within the tick of the
+  // clock its times were last set by: only for a file changed just now do they take its bytes
+  // as well, from here on.
+  if (!originalState_.settled()) {
+    originalEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+    if (!originalEnds_) return fail(QStringLiteral("Cannot read %1: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  copy_->keepAttributesOf(original_);
   if (!originalDevice_.open(original_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return fail(QStringLiteral("Cannot read %1: %2").arg(target_, originalDevice_.errorString()));
   return true;
@@ -111,23 +120,36 @@ QString SafeWriter::whyOriginalChanged() {
   // wrote and closed the file before has its change seen by the look at the bytes.
   if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program has the file open for writing");
-  lastSeen_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
-  if (lastSeen_.changedWhileRead || !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
-    return QStringLiteral("another program changed the file while it was saved");
+  const QString changed = QStringLiteral("another program changed the file while it was saved");
+  // Its state as at the opening (its change time included: nothing at all happened to it),
+  // and, for a file changed just before, its bytes, read between two looks at the state that
+  // agree; they are kept for the look after the rename.
+  if (!(FileState::ofHandle(original_) == originalState_)) return changed;
+  if (originalEnds_) {
+    lastSeenEnds_ = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+    if (!lastSeenEnds_ || !(FileState::ofHandle(original_) == originalState_) || *originalEnds_ != *lastSeenEnds_)
+      return changed;
+  }
+  looked_ = true;
   return {};
 }
 
 QString SafeWriter::whyReplacedChanged() const {
-  if (original_ < 0 || !lastSeen_.seen()) return {};
+  if (original_ < 0 || !looked_) return {};
   // A program that opened the file before the rename writes into the replaced file.
   if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program had the file open for writing when it was replaced");
-  // The rename itself gives the replaced file a new change time; its size, modification
-  // time and bytes are what another program's write would move.
-  const FileSnapshot now = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
-  if (now.changedWhileRead || now.state.size != lastSeen_.state.size ||
-      now.state.modifiedNs != lastSeen_.state.modifiedNs || now.digest != lastSeen_.digest)
-    return QStringLiteral("another program wrote to the file while it was replaced");
+  // The rename itself gives the replaced file a new change time; its size and modification
+  // time are what another program's write would move, and, for a file changed just before
+  // its opening (whose next write may fall in the same tick of the clock), its bytes.
+  const QString wrote = QStringLiteral("another program wrote to the file while it was replaced");
+  const auto moved = [this](const FileState& now) {
+    return now.size != originalState_.size || now.modifiedNs != originalState_.modifiedNs;
+  };
+  if (moved(FileState::ofHandle(original_))) return wrote;
+  if (!lastSeenEnds_) return {};
+  const std::optional<QByteArray> now = endBytesOf(original_, originalState_.size, kLookedAtHead, kLookedAtTail);
+  if (!now || *now != *lastSeenEnds_ || moved(FileState::ofHandle(original_))) return wrote;
   return {};
 }
 
@@ -165,28 +187,12 @@ bool SafeWriter::copyFrom(QIODevice& source, qint64 size) {
   return true;
 }
 
-namespace {
-
-// Gives the new copy the owner and group of the file it replaces, as far as this process
-// may (anyone may keep their own files; a member may set a group of theirs; root may set
-// any), and then the original's mode again, which a change of owner can clear. Where the
-// process may not, the copy stays with its own, as any newly written file would.
-void keepOwnership(int handle, const QString& target) {
-  struct stat original {};
-  if (handle < 0 || ::stat(QFile::encodeName(target).constData(), &original) != 0) return;
-  struct stat copy {};
-  if (::fstat(handle, &copy) != 0) return;
-  if (copy.st_uid == original.st_uid && copy.st_gid == original.st_gid) return;
-  if (::fchown(handle, original.st_uid, original.st_gid) != 0 && ::fchown(handle, uid_t(-1), original.st_gid) != 0)
-    return;
-  if (::fchmod(handle, original.st_mode & 07777) != 0) return;
-}
-
-}  // namespace
-
 bool SafeWriter::commit() {
   if (failed_ || !copy_) return false;
-  keepOwnership(copy_->handle(), replaced_);
+  // The file's other names keep what the file holds now: the copy takes this name only.
+  if (struct stat replaced {}; (original_ >= 0 ? ::fstat(original_, &replaced)
+                                              : ::lstat(QFile::encodeName(replaced_).constData(), &replaced)) == 0)
+    otherNames_ = qint64(replaced.st_nlink) - 1;
   // New contents made from a file that is no longer the one at the name would put that
   // file's bytes in another's place, or lose what was written into it meanwhile. Looked at
   // when the copy is flushed, just before the rename.
@@ -207,6 +213,7 @@ bool SafeWriter::commit() {
     closeHandles();
     return false;
   }
+  notKept_ = copy_->attributesNotKept();
   copy_.reset();
   // A write that came between the last look and the rename, or comes after it through a
   // handle opened before, went into the file replaced: the save went through, but it is

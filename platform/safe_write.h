@@ -1,9 +1,13 @@
 #pragma once
 // Replaces a file's contents without ever leaving it half written: the new contents go
 // to a temporary copy beside the original (see save_copies.h), every short write is a
-// failure, and only a complete, flushed copy is renamed over the original (keeping its
-// permissions, and its owner and group where the process may set them). The original is
-// never deleted first; on any failure it stays byte for byte as it was. A target that is a
+// failure, and only a complete, flushed copy is renamed over the original. The new file
+// gets everything the original carries besides its bytes -- its owner and group where the
+// process may set them, its permissions, ACL and other extended attributes
+// (kept_attributes.h) -- before it takes the original's place, and is never more open than
+// the original on the way; a copy that cannot be made as closed as the original (its ACL
+// not kept) does not replace it. The original is never deleted first; on any failure it
+// stays byte for byte as it was. A target that is a
 // symbolic link, or a chain of them, keeps every link: the file at the chain's end is
 // replaced, and the copy is made beside that file (see link_chain.h); links that loop or
 // lead to nothing are refused, and nothing is made or changed. The first save into a
@@ -17,13 +21,29 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/file_snapshot.h"
 
 namespace platform {
 
 class SaveCopy;
+
+// What the user must hear of a save through a copy that went through, though not wholly as
+// the file was; nothing when clean().
+struct SaveNotes {
+  // Another program wrote to the file read while it was replaced (SafeWriter::slipString).
+  QString otherWrite;
+  // The extended attributes of the file that the new file could not be given, each
+  // "name (reason)": the file lost them.
+  QStringList attributesNotKept;
+  // How many other names (hard links) the file had: they keep its old contents, as the new
+  // file takes this name only.
+  qint64 otherNames = 0;
+  bool clean() const { return otherWrite.isEmpty() && attributesNotKept.isEmpty() && otherNames == 0; }
+};
 
 class SafeWriter {
  public:
@@ -62,6 +82,8 @@ class SafeWriter {
   // caller must tell the user; slipString() says which of the two it was.
   bool otherWriteSlippedIn() const { return !slip_.isEmpty(); }
   QString slipString() const { return slip_; }
+  // After a commit that went through: what the caller must tell the user of it (SaveNotes).
+  SaveNotes notes() const;
   void cancel();
   // After a commit: the new file as it was written (its first `head` and last `tail` bytes
   // in the digest), for a later write that must find it so.
@@ -84,10 +106,16 @@ class SafeWriter {
   QString replaced_;  // the file the copy replaces: the target, or the end of its chain of links
   std::unique_ptr<SaveCopy> copy_;
   int original_ = -1;  // the file replaced, open for reading (openForRewrite)
-  FileState originalState_;
-  FileSnapshot originalBytes_;  // the file read as its opening found it, its bytes digested
-  FileSnapshot lastSeen_;       // the same, as the last look before the rename found it
+  FileState originalState_;  // the file read, as its opening found it
+  // Its first and last bytes, where its state cannot vouch for them (it was changed just
+  // before its opening): as its opening found them, and as the last look before the rename
+  // found them.
+  std::optional<QByteArray> originalEnds_;
+  std::optional<QByteArray> lastSeenEnds_;
+  bool looked_ = false;  // the last look before the rename found the file as it was
   QString slip_;
+  QStringList notKept_;
+  qint64 otherNames_ = 0;
   QFile originalDevice_;
   int written_ = -1;  // the new file, after a commit
   bool originalChanged_ = false;

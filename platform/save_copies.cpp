@@ -1,5 +1,6 @@
 #include "platform/save_copies.h"
 
+#include "platform/kept_attributes.h"
 #include "platform/private_folder.h"
 
 #include <QDir>
@@ -160,14 +161,9 @@ bool SaveCopy::create(const QString& target, mode_t mode, bool exactMode, QStrin
       dropNote(note);
       continue;
     }
-    if (exactMode && ::fchmod(fd, mode & 07777) != 0) {
-      if (error) *error = systemError();
-      ::unlink(name.constData());
-      ::close(fd);
-      dropNote(note);
-      return false;
-    }
     target_ = target;
+    replacing_ = exactMode;
+    mode_ = mode & 07777;
     path_ = path;
     note_ = note;
     handle_ = fd;
@@ -187,6 +183,13 @@ bool SaveCopy::replace(QString* error, const std::function<QString()>& lastLook,
     discard();
     return false;
   };
+  if (replacing_) {
+    // Given before the flush, so that they are on disk with the copy's bytes.
+    const KeptAttributes kept = keepAttributes(original_, target_, handle_);
+    if (!kept.ok()) return failed(kept.refusal + QStringLiteral("; the file was left as it is"));
+    lost_ = kept.lost;
+    if (!kept.found && ::fchmod(handle_, mode_) != 0) return failed(systemError());
+  }
   if (::fsync(handle_) != 0) return failed(systemError());
   step(SaveCopyStep::Flushed, path_);
   // The flush may take long: the target is looked at after it, as close to the rename as

@@ -12,6 +12,7 @@
 // link, a folder, another user's) is left as it is.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <sys/types.h>
 
@@ -29,18 +30,28 @@ class SaveCopy {
   SaveCopy(const SaveCopy&) = delete;
   SaveCopy& operator=(const SaveCopy&) = delete;
 
-  // Creates the copy of `target` in target's folder with the permission bits `mode`: exactly
-  // those when `exactMode`, else as the process's umask lets them. False, with `error`, when
-  // the folder does not take a new file.
+  // Creates the copy of `target` in target's folder. A copy that replaces an existing file
+  // (`exactMode`, the file's permission bits `mode`) is private to this process's user while
+  // it is written, and replace() gives it what that file carries (kept_attributes.h: owner,
+  // ACL, permissions, extended attributes), or `mode` alone when the file is gone by then.
+  // Any other copy gets the permission bits `mode` as the process's umask lets them. False,
+  // with `error`, when the folder does not take a new file.
   bool create(const QString& target, mode_t mode, bool exactMode, QString* error);
+  // The file the copy replaces, open as `handle` (kept open until replace() returns): its
+  // attributes are read from it rather than from the file found at the target's name.
+  void keepAttributesOf(int handle) { original_ = handle; }
   // The copy, open for writing and reading (a writer may look at what it wrote).
   int handle() const { return handle_; }
-  // Flushes the copy and renames it over its target; false, with `error` and the copy
-  // removed, when it cannot be. `lastLook`, when given, runs after the flush, just before
-  // the rename: a reason it returns stops the save there (false, `error` that reason,
-  // `refused` true), the copy removed and the target untouched.
+  // Gives the copy the attributes of the file it replaces, flushes it and renames it over
+  // its target; false, with `error` and the copy removed, when it cannot be (the copy
+  // cannot be made as closed as the file was, among others). `lastLook`, when given, runs
+  // after the flush, just before the rename: a reason it returns stops the save there
+  // (false, `error` that reason, `refused` true), the copy removed and the target untouched.
   bool replace(QString* error, const std::function<QString()>& lastLook = {}, bool* refused = nullptr);
   void discard();
+  // After replace(): the extended attributes of the file replaced that the copy could not
+  // be given, each "name (reason)".
+  QStringList attributesNotKept() const { return lost_; }
 
  private:
   // Unlocks the copy and drops the note of it.
@@ -48,6 +59,10 @@ class SaveCopy {
 
   QString target_, path_, note_;
   int handle_ = -1;
+  int original_ = -1;
+  bool replacing_ = false;
+  mode_t mode_ = 0;
+  QStringList lost_;
 };
 
 // Removes the copies in `folder` that saves left behind: files of the copy pattern, regular

@@ -43,6 +43,10 @@ packages=(
   # a FUSE file system over a folder (the settings on a mount whose leases cannot see every writer),
   # and fusermount3 to take it down
   bindfs fuse3
+  # a save's copy keeps the file's extended attributes and ACL: getfattr/setfattr and getfacl/setfacl read them back
+  attr acl
+  # the save benchmarks count instructions with callgrind
+  valgrind
 )
 
 # One query for all of them: a start of the program runs this every time.

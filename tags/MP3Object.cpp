@@ -625,7 +625,7 @@ bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool Writ
     } else if (Writer.write(ID3v2.data()) && Writer.write(AudioData) && Writer.write(Lyrics3.data()) &&
                Writer.write(ID3v1.data()) && Writer.commit()) {
       LoadedFile = Writer.written(NewSize, 0);
-      if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
+      WarnSaveNotes(Name, Writer.notes());
     } else {
       if (Writer.originalChanged()) WriteRefusedAsChanged = true;
       Error = Writer.errorString();
@@ -785,7 +785,7 @@ bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan,
   if (Media.seek(0) && Writer.copyFrom(Media, Change.At) && Writer.write(Change.Bytes) && Media.seek(RestStart) &&
       Writer.copyFrom(Media, Size - RestStart) && Writer.commit()) {
     LoadedFile = Writer.written(Change.Head, Tail);
-    if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
+    WarnSaveNotes(Name, Writer.notes());
     return true;
   }
   if (Writer.originalChanged()) WriteRefusedAsChanged = true;
@@ -801,8 +801,11 @@ bool TMP3Object::ChangeInPlace(const QString& Name, const TPlanChange& Plan, con
     return false;
   }
   // Another program has the file open, and may write it between this save's check and its
-  // write: the new copy's late checks see such a write, or tell of it.
-  if (Media.Shared()) {
+  // write: the new copy's late checks see such a write, or tell of it. But the copy takes
+  // this name only, and the file's other names (hard links) would keep the old tag: a file
+  // of other names that the other programs only read (a player playing it) is written where
+  // it stands, so that all its names keep one tag.
+  if (Media.Shared() && !(Media.OtherNames() > 0 && Media.OthersOnlyRead())) {
     Media.Close();
     return CommitChangedCopy(Name, Plan, Expected, OpenError + QStringLiteral("\r"));
   }

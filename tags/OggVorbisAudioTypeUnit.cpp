@@ -239,12 +239,13 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   };
 
   QString why;
-  switch (rewriteVorbisComments(oggFileName, edit, &why, expected, written)) {
+  platform::SaveNotes notes;
+  switch (rewriteVorbisComments(oggFileName, edit, &why, expected, written, &notes)) {
     case VorbisRewrite::Done:
-      return true;
     case VorbisRewrite::DoneWithOtherWrite:
-      // Saved, but not cleanly: the user hears that another program's change is not in it.
-      WarnSaveOverlapped(oggFileName);
+      // Saved, but perhaps not cleanly: the user hears that another program's change is not
+      // in it, or what else the new file could not keep.
+      WarnSaveNotes(oggFileName, notes);
       return true;
     case VorbisRewrite::Changed:
       if (changed) *changed = true;

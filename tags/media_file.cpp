@@ -55,8 +55,35 @@ bool TMediaFileInPlace::Open(const QString& Name) {
     Error_ = Device_.errorString();
     return false;
   }
+  LeasedByAnother_ = Held;
   Shared_ = Held || platform::holdAlone(Handle_) == platform::FileHold::Shared;
   return true;
+}
+
+qint64 TMediaFileInPlace::OtherNames() const {
+  struct stat Status {};
+  return Handle_ >= 0 && ::fstat(Handle_, &Status) == 0 ? qint64(Status.st_nlink) - 1 : 0;
+}
+
+bool TMediaFileInPlace::OthersOnlyRead() {
+  if (Handle_ < 0 || LeasedByAnother_) return false;
+  // Through the handle's own entry: the very file open, whatever its names lead to now.
+  const auto Self = [](int Handle) { return QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(Handle)); };
+  const int Reader = ::open(Self(Handle_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Reader < 0) return false;
+  Close();
+  const bool OnlyRead = platform::writersOf(Reader) == platform::FileWriters::None;
+  // Not waiting on a program that took a lease on the file meanwhile: the save goes through
+  // the copy then.
+  Handle_ = ::open(Self(Reader).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  ::close(Reader);
+  if (Handle_ < 0 || !Device_.open(Handle_, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    Error_ = Handle_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : Device_.errorString();
+    Close();
+    return false;
+  }
+  Shared_ = platform::holdAlone(Handle_) == platform::FileHold::Shared;
+  return OnlyRead;
 }
 
 bool TMediaFileInPlace::WriteAt(qint64 Offset, const QByteArray& Bytes) {
@@ -91,6 +118,32 @@ QString SaveOverlappedText(const QString& FileName) {
       .arg(FileName);
 }
 
-void WarnSaveOverlapped(const QString& FileName) {
-  platform::dialogs().MessageDlg(SaveOverlappedText(FileName), platform::MsgType::Warning, platform::OK);
+QString SaveNotesText(const QString& FileName, const platform::SaveNotes& Notes) {
+  QStringList Paragraphs;
+  if (!Notes.otherWrite.isEmpty()) Paragraphs << SaveOverlappedText(FileName);
+  if (!Notes.attributesNotKept.isEmpty()) {
+    // A file may carry any number of attributes: the first few are named.
+    constexpr qsizetype Named = 10;
+    QStringList Names = Notes.attributesNotKept.mid(0, Named);
+    if (Notes.attributesNotKept.size() > Named)
+      Names << QStringLiteral("%1 more").arg(Notes.attributesNotKept.size() - Named);
+    Paragraphs << QStringLiteral(
+                      "The tag of %1 was saved, but the saved file could not be given these extended attributes of "
+                      "the file, which it no longer has: %2.")
+                      .arg(FileName, Names.join(QStringLiteral(", ")));
+  }
+  if (Notes.otherNames > 0)
+    Paragraphs << (Notes.otherNames == 1
+                       ? QStringLiteral("The tag of %1 was saved into a new copy of the file, which takes this name only: "
+                                        "the file's other name (a hard link) keeps the old tag.")
+                             .arg(FileName)
+                       : QStringLiteral("The tag of %1 was saved into a new copy of the file, which takes this name only: "
+                                        "the file's %2 other names (hard links) keep the old tag.")
+                             .arg(FileName, QString::number(Notes.otherNames)));
+  return Paragraphs.join(QStringLiteral("\r\r"));
+}
+
+void WarnSaveNotes(const QString& FileName, const platform::SaveNotes& Notes) {
+  if (const QString Text = SaveNotesText(FileName, Notes); !Text.isEmpty())
+    platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
 }

@@ -10,9 +10,11 @@
 // the save lets go, so nothing can write between the save's check and its write. A file that
 // another process has open already, or holds with a lease (Shared), is not for a write in
 // place: its write could fall between the check and the write, so the caller saves through a
-// new copy, whose late checks see it. (A lease is seen without asking its holder to let go,
-// and never waited for.) Where the system cannot hold the file (a file system whose leases do
-// not see every opener, a file of another user) the save goes on in place without holding it.
+// new copy, whose late checks see it -- unless the file has other names (hard links), which a
+// copy would leave with the old tag: a file of other names that the other processes only read
+// is written in place without holding it. (A lease is seen without asking its holder to let
+// go, and never waited for.) Where the system cannot hold the file (a file system whose leases
+// do not see every opener, a file of another user) the save goes on in place without holding it.
 //
 // And the text of every refusal to use a file that changed after its tag was read.
 
@@ -21,6 +23,7 @@
 #include <functional>
 
 #include "platform/file_snapshot.h"
+#include "platform/safe_write.h"
 
 class TMediaFileInPlace {
  public:
@@ -33,6 +36,16 @@ class TMediaFileInPlace {
   bool Open(const QString& Name);
   // Another process had the file open when it was opened here: it is not held.
   bool Shared() const { return Shared_; }
+  // How many other names (hard links) the file has besides the one it was opened by.
+  qint64 OtherNames() const;
+  // For a Shared file: whether the processes that have it open only read it (none has it
+  // open for writing now). Asked through a read lease, which this handle, open for writing,
+  // would itself refuse: the file is asked through a read-only handle of its own while this
+  // one is let go for that moment, then opened again (the same file, whatever its names
+  // lead to now) and held if it can be by then. False when it cannot be told, or the file
+  // cannot be opened again (then it is closed), and for a file another program holds with a
+  // lease: opening it for writing again would ask that program to let go.
+  bool OthersOnlyRead();
   // Lets other programs in: closes the file (before any message is shown, so that no other
   // program waits on the user).
   void Close();
@@ -53,6 +66,7 @@ class TMediaFileInPlace {
   QFile Device_;
   QString Error_;
   bool Shared_ = false;
+  bool LeasedByAnother_ = false;
 };
 
 // Test seam: runs just before each write in place, with the file's handle (the instant after
@@ -68,5 +82,10 @@ QString SaveRefusedAsChangedText(const QString& FileName);
 // writing) in the instant the saved file took its place: that program's change went into
 // the file that was replaced and is not in the saved one.
 QString SaveOverlappedText(const QString& FileName);
-// Shows SaveOverlappedText for FileName, as a warning.
-void WarnSaveOverlapped(const QString& FileName);
+// What the user must hear of a save of FileName through a new copy that went through, though
+// not wholly as the file was (platform::SaveNotes): another program's write went into the
+// file replaced (SaveOverlappedText), attributes the saved file could not keep, other names
+// of the file that keep the old tag. Empty for a clean save.
+QString SaveNotesText(const QString& FileName, const platform::SaveNotes& Notes);
+// Shows SaveNotesText, when there is one, as one warning.
+void WarnSaveNotes(const QString& FileName, const platform::SaveNotes& Notes);

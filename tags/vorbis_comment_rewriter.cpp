@@ -57,7 +57,8 @@ bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 si
 }  // namespace
 
 VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error,
-                                    const platform::FileSnapshot* expected, platform::FileSnapshot* written) {
+                                    const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                    platform::SaveNotes* notes) {
   // The copy is made beside the file at the end of the name's links, and the file read is
   // that file, through the writer's own handle.
   platform::SafeWriter out(fileName);
@@ -97,6 +98,7 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
     return rewriteFailed(out.originalChanged() ? VorbisRewrite::Changed : VorbisRewrite::ReplaceFailed, error,
                          out.errorString());
   if (written) *written = out.written(newHeaderEnd, 128);
+  if (notes) *notes = out.notes();
   if (out.otherWriteSlippedIn()) {
     if (error) *error = out.slipString();
     return VorbisRewrite::DoneWithOtherWrite;

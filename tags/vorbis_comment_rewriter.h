@@ -16,6 +16,7 @@
 
 namespace platform {
 struct FileSnapshot;
+struct SaveNotes;
 }
 
 // Receives the file's current comments (raw "NAME=value" entries) and returns the new list.
@@ -33,7 +34,9 @@ enum class VorbisRewrite {
 };
 
 // Anything but Done and DoneWithOtherWrite comes with a reason in `error` and leaves the file untouched. `written`
-// receives the new file as written (its headers and its last bytes in the digest).
+// receives the new file as written (its headers and its last bytes in the digest), `notes` what the user must
+// hear of a rewrite that went through (platform::SaveNotes: the other program's write, attributes not kept,
+// other names that keep the old comments).
 VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error = nullptr,
                                     const platform::FileSnapshot* expected = nullptr,
-                                    platform::FileSnapshot* written = nullptr);
+                                    platform::FileSnapshot* written = nullptr, platform::SaveNotes* notes = nullptr);

@@ -119,6 +119,24 @@ TEST_F(FileSnapshotTest, AFileChangedJustBeforeItsReadIsJudgedByItsBytes) {
   }
 }
 
+// A file smaller than the parts the digest covers is covered whole (the parts overlap and are
+// read once): a change of any of its bytes is told, at its start, in its middle, at its end.
+TEST_F(FileSnapshotTest, AFileSmallerThanTheCoveredPartsIsCoveredWhole) {
+  const SettleTime settle(60 * 60 * 1000);
+  for (const qint64 at : {0, 30, 47}) {
+    SCOPED_TRACE(at);
+    writeFile(path, QByteArray(48, 's'));
+    // The first 20 and the last 30 bytes: bytes 18 and 19 in both.
+    const platform::FileSnapshot before =
+        platform::FileSnapshot::of(Handle(path).fd, 20, 30, platform::FileSnapshot::Digest::Always);
+    EXPECT_TRUE(before.matches(Handle(path).fd));
+    overwrite(path, at, "Z");
+    platform::FileSnapshot sameTimes = before;
+    sameTimes.state = platform::FileState::ofHandle(Handle(path).fd);
+    EXPECT_FALSE(sameTimes.matches(Handle(path).fd));
+  }
+}
+
 // A rename of the file or new permissions change its status, not its bytes: a snapshot
 // that holds the bytes still matches, one that holds the state alone cannot tell and does
 // not. The program's own change of the permissions is taken over.

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include "support/other_writer.h"
 #include "support/other_user.h"
 #include "support/file_bytes.h"
+#include "support/settled_files.h"
+#include "platform/file_state.h"
+#include <QScopeGuard>
 
 namespace {
 
@@ -253,6 +257,56 @@ TEST(SafeWriter, AnotherProgramsWriteAtTheEndOfASaveIsSeenOrReported) {
   platform::SafeWriter writer(path);
   ASSERT_TRUE(writer.openForRewrite() && writer.write(mine) && writer.commit());
   EXPECT_FALSE(writer.otherWriteSlippedIn()) << writer.slipString().toStdString();
+}
+
+// The looks at the end of a rewrite judge another program's write by the file's state where
+// that vouches for it (a file settled before the save began: any write gives it later times),
+// and by its bytes where it cannot: a file changed just before the save, whose next write may
+// fall within the same tick of the clock its times come from -- here every change of the file
+// falls in one tick, as on a file system of coarse times. A write of the same size once the
+// copy is flushed refuses the save; one after the last look is reported.
+TEST(SafeWriter, AWriteAtTheEndOfASaveIsToldByTheFilesStateOrWithinTheClocksTickByItsBytes) {
+  OtherWriter other;
+  ASSERT_TRUE(other.running()) << "python3 is needed as the other program";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  const QByteArray old = "old contents of the song", mine = "new contents", theirs = "OTHER";
+  for (const bool sameTick : {false, true}) {
+    for (const platform::SaveCopyStep at : {platform::SaveCopyStep::Flushed, platform::SaveCopyStep::Looked}) {
+      const bool beforeTheLook = at == platform::SaveCopyStep::Flushed;
+      SCOPED_TRACE(std::string(sameTick ? "changed within the tick" : "settled") +
+                   (beforeTheLook ? ", written before the last look" : ", written after the last look"));
+      writeFile(path, old);
+      std::optional<SettleTime> settle;
+      const auto thaw = qScopeGuard([] { platform::FileState::unfreezeTimes(); });
+      if (sameTick) {
+        settle.emplace(10 * 60 * 1000);
+        const platform::FileState made = platform::FileState::at(path);
+        platform::FileState::freezeTimes(made.device, made.inode, made.modifiedNs);
+      } else {
+        settle.emplace(0);
+        ASSERT_TRUE(waitUntilSettled(path));
+      }
+      platform::setSaveCopyStepHook([&](platform::SaveCopyStep step, const QString&) {
+        if (step == at) {
+          EXPECT_TRUE(other.poke(path, theirs));
+        }
+      });
+      platform::SafeWriter writer(path);
+      ASSERT_TRUE(writer.openForRewrite());
+      ASSERT_TRUE(writer.write(mine));
+      const bool committed = writer.commit();
+      platform::setSaveCopyStepHook({});
+      if (beforeTheLook) {
+        EXPECT_FALSE(committed) << "a save over the other program's change";
+        EXPECT_EQ(readFileBytes(path), theirs + old.mid(theirs.size()));
+      } else {
+        EXPECT_TRUE(committed) << writer.errorString().toStdString();
+        EXPECT_TRUE(writer.otherWriteSlippedIn()) << "a clean save that lost the other program's change";
+        EXPECT_EQ(readFileBytes(path), mine);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(SaveCopies, OnlyNamesOfTheProgramsPatternAreCopies) {
 }
 
 // A copy lies beside its target under a name of the pattern that a file system takes,
-// however long the target's name; it has the mode asked for, and is gone when discarded.
+// however long the target's name; it is private to the user while it is written (it gets the
+// target's permissions only as it takes its place), and is gone when discarded.
 // While it is held, no removal of stale copies takes it.
 TEST(SaveCopies, TheCopyLiesBesideItsTargetUnderANameOfThePatternAndIsHeldWhileItLives) {
   XdgSandbox sandbox;
@@ -64,7 +65,7 @@ TEST(SaveCopies, TheCopyLiesBesideItsTargetUnderANameOfThePatternAndIsHeldWhileI
       const QString copyName = present.filter(QStringLiteral(".vt2save-")).value(0);
       EXPECT_TRUE(platform::isSaveCopyName(copyName)) << copyName.toStdString();
       EXPECT_LE(QFile::encodeName(copyName).size(), 255);
-      EXPECT_EQ(modeOf(dir.filePath(copyName)), 0640u);
+      EXPECT_EQ(modeOf(dir.filePath(copyName)), 0600u);
       EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
       EXPECT_EQ(platform::removeStaleSaveCopiesOfEarlierRuns(), 0);
       EXPECT_TRUE(QFile::exists(dir.filePath(copyName))) << "a held copy was removed";
