@@ -2,12 +2,15 @@
 // every command that changes a playlist, from whichever view it comes; adding a few files to
 // a long playlist reads, looks for and writes those files alone; a selection too long to look
 // for at once is looked for off the window's thread, and the files that are gone are still
-// reported.
+// reported; a selection too long to store at once is stored in slices, the window answering
+// in between under the busy cursor.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "core/IdleTasks.h"
 #include "core/VantorDataModule.h"
@@ -315,6 +318,68 @@ TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread)
   EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("One or more files in the selection\r\nwere unavailable at the "
                                                       "moment.\r\r2 of 7 selected files were not found:\r") +
                                        files[2] + u'\r' + files[5]});
+}
+
+// A volume too long to store at once: its entries are appended and stored a slice at a time,
+// each in a turn of the event loop of its own, so that the window answers in between; the
+// busy cursor stays up and the status bar counts the entries stored until the last slice,
+// and the stored rows are the playlist, in order.
+TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCursor) {
+  const QStringList files = Songs(music, 7);
+  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
+  ASSERT_NE(library, nullptr);
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+  const TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  QLabel* status = Named<QLabel>(*form, "StatusPanel1");
+  ASSERT_NE(status, nullptr);
+
+  struct Slice {
+    int from, count;
+    bool busy;           // the busy cursor is up
+    bool answered;       // the window handled an event posted at the slice before
+    QString status;
+  };
+  std::vector<Slice> slices;
+  bool answered = false;
+  QObject::connect(&Standard(), &TStandardDatabaseDataModule::PlaylistEntriesAppended, form.get(),
+                   [&](qint32 ID, int From) {
+                     if (ID != playlist->ID) return;
+                     const QCursor* cursor = QGuiApplication::overrideCursor();
+                     slices.push_back({From, playlist->GetCount() - From, cursor && cursor->shape() == Qt::BusyCursor,
+                                       answered, status->text()});
+                     answered = false;
+                     QTimer::singleShot(0, form.get(), [&answered] { answered = true; });
+                   });
+  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+  ASSERT_TRUE(reported);
+
+  ASSERT_EQ(slices.size(), 4u);
+  for (size_t i = 0; i < slices.size(); ++i) {
+    EXPECT_EQ(slices[i].from, int(2 * i)) << i;
+    EXPECT_EQ(slices[i].count, i < 3 ? 2 : 1) << i;
+    EXPECT_TRUE(slices[i].busy) << "no busy cursor at slice " << i;
+    if (i > 0) {
+      EXPECT_TRUE(slices[i].answered) << "the window did not answer before slice " << i;
+    }
+  }
+  EXPECT_EQ(slices[1].status, QStringLiteral("Adding 7 files to the playlist: 2 stored..."));
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stays after the add";
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) entries << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(entries, files);
+  EXPECT_EQ(StoredEntries(playlist->ID), files);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
 }  // namespace
