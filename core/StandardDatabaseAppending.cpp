@@ -26,9 +26,13 @@ void TStandardDatabaseDataModule::AppendNextSlice() {
     const int from = playlist->GetCount();
     AppendStorable(*playlist, add.Items, add.Next, end);
     // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
+    // A store that failed was said once; the rest stays in memory for the next write.
     if (playlist->GetCount() > from) {
       emit PlaylistEntriesAppended(add.ID, from);
-      SavePlaylist(add.ID);
+      if (add.Unstored)
+        emit PlaylistChanged(add.ID);
+      else if (!SavePlaylist(add.ID))
+        add.Unstored = true;
     }
     // The texts are written once, a moment after the last slice.
     if (TextsTimer.isActive()) TextsTimer.start();

@@ -374,6 +374,7 @@ class TStandardDatabaseDataModule : public QObject {
     size_t Next = 0;  // the first entry not appended yet
     QStringList Missing;
     int Selected = 0;
+    bool Unstored = false;  // a slice's store failed (and was reported): the rest waits in memory
   };
   std::deque<TAppending> Appending;  // a reference to the first stays good while others are queued
   void AppendInSlices(TAppending Add);

@@ -382,4 +382,42 @@ TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCurs
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
+// The same when the file refuses the entries' rows (a full disk): the user hears it once,
+// not for every slice; every entry stays in the playlist, and the next write stores them all.
+TEST_F(PlaylistFill, AVolumeStoredInSlicesThatTheFileRefusesIsReportedOnce) {
+  const QStringList files = Songs(music, 7);
+  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
+  ASSERT_NE(library, nullptr);
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+  TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  Standard().Database().execute(QStringLiteral(
+      "CREATE TRIGGER refuse BEFORE INSERT ON tblPlaylistEntries BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+
+  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+  ASSERT_TRUE(reported);
+
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be saved"))) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("disk full"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) entries << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(entries, files);
+  EXPECT_TRUE(StoredEntries(playlist->ID).isEmpty());
+
+  Standard().Database().execute(QStringLiteral("DROP TRIGGER refuse"));
+  ASSERT_TRUE(Standard().SavePlaylist(playlist->ID));
+  EXPECT_EQ(StoredEntries(playlist->ID), files);
+}
+
 }  // namespace
