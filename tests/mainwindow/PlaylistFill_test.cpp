@@ -102,6 +102,28 @@ class PlaylistFill : public MainWindow {
     return names;
   }
 
+  // Files in a library volume, shown in the database explorer with every row selected.
+  void SelectVolume(const QStringList& Files) {
+    TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, Files);
+    ASSERT_NE(library, nullptr);
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(library->GetContainer()->GetSelectedCount(), Files.size());
+  }
+  // "Add To Default Playlist" of the selection, its files looked for off the window's thread
+  // from 3 on and its entries stored 2 at a time; whether it ended.
+  bool AddInSlicesOfTwo() {
+    const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+    const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+    TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+    TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+    QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+    form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+    const bool ended = done.count() > 0 || done.wait(kEventCeilingMs);
+    TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+    TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+    return ended;
+  }
+
   qint64 RowsWritten() { return Standard().Database().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); }
 
   // Until the window has nothing left to do in its idle time (the background reader).
@@ -326,10 +348,7 @@ TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread)
 // and the stored rows are the playlist, in order.
 TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCursor) {
   const QStringList files = Songs(music, 7);
-  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
-  ASSERT_NE(library, nullptr);
-  Named<QAction>(*form, "actSelectAll")->trigger();
-  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+  ASSERT_NO_FATAL_FAILURE(SelectVolume(files));
   const TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
   QLabel* status = Named<QLabel>(*form, "StatusPanel1");
@@ -352,16 +371,7 @@ TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCurs
                      answered = false;
                      QTimer::singleShot(0, form.get(), [&answered] { answered = true; });
                    });
-  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
-  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
-  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
-  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
-  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
-  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
-  const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
-  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
-  TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
-  ASSERT_TRUE(reported);
+  ASSERT_TRUE(AddInSlicesOfTwo());
 
   ASSERT_EQ(slices.size(), 4u);
   for (size_t i = 0; i < slices.size(); ++i) {
@@ -386,25 +396,13 @@ TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCurs
 // not for every slice; every entry stays in the playlist, and the next write stores them all.
 TEST_F(PlaylistFill, AVolumeStoredInSlicesThatTheFileRefusesIsReportedOnce) {
   const QStringList files = Songs(music, 7);
-  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
-  ASSERT_NE(library, nullptr);
-  Named<QAction>(*form, "actSelectAll")->trigger();
-  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+  ASSERT_NO_FATAL_FAILURE(SelectVolume(files));
   TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
   Standard().Database().execute(QStringLiteral(
       "CREATE TRIGGER refuse BEFORE INSERT ON tblPlaylistEntries BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
-  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
-  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
-  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
-  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
-  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
-  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
-  const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
-  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
-  TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
-  ASSERT_TRUE(reported);
+  ASSERT_TRUE(AddInSlicesOfTwo());
 
   ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'|').toStdString();
   EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be saved"))) << dialogs.shown[0].toStdString();
