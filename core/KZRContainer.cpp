@@ -12,6 +12,7 @@
 
 #include "core/KZRTreeStyle.h"
 #include "core/PathChanges.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
@@ -170,6 +171,9 @@ void TKZRContainer::SetHighlightCurrent(bool Value) {
 
 void TKZRContainer::HeaderClick(int Column) {
   if (Column < 0 || Column >= int(model_->Columns().size())) return;
+  // A long list's sort fills its rows not shown yet, and a playlist's stores its order: the
+  // user sees that the click is at work.
+  const WaitCursor busy;
   const int previous = model_->SortColumn();
   if (previous != Column) {
     previousSortColumn_ = previous;

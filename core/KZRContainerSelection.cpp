@@ -2,7 +2,9 @@
 // selection, statistics, the quick filter, the exports and moving rows by dragging.
 #include <QDebug>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
 
 #include "core/KZRColumns.h"
 #include "core/KZRContainer.h"
@@ -352,40 +354,57 @@ bool TKZRContainer::ExportToXML(const QString& FileName, bool SelectedOnly) {
 }
 
 QString TKZRContainer::PlaylistTitle(const TKZRNodeData& Data, const QStringList& Parts) {
-  const std::pair<QString, QString> words[] = {
-      {QStringLiteral("Album"), Data.Album},
-      {QStringLiteral("Artist"), Data.Artist},
-      {QStringLiteral("Title"), Data.Title},
-      {QStringLiteral("Subtitle"), Data.Subtitle},
-      {QStringLiteral("Remix"), Data.Remix},
-      {QStringLiteral("Track"), Data.Track},
-      {QStringLiteral("Bitrate"), Data.Bitrate ? QString::number(Data.Bitrate) : QString()},
+  // An export names every entry: the parts are read as views of their own characters and
+  // of the fields', so that a title costs the one string it is.
+  char digits[16];
+  const auto last = std::to_chars(digits, digits + sizeof digits, Data.Bitrate).ptr;
+  char16_t bitrate[16];
+  const qsizetype bitrateSize = Data.Bitrate ? qsizetype(last - digits) : 0;
+  std::copy(digits, digits + bitrateSize, bitrate);
+  const std::pair<QLatin1String, QStringView> words[] = {
+      {QLatin1String("Album"), Data.Album},
+      {QLatin1String("Artist"), Data.Artist},
+      {QLatin1String("Title"), Data.Title},
+      {QLatin1String("Subtitle"), Data.Subtitle},
+      {QLatin1String("Remix"), Data.Remix},
+      {QLatin1String("Track"), Data.Track},
+      {QLatin1String("Bitrate"), QStringView(bitrate, bitrateSize)},
   };
   // Each part once, its words replaced where they stand by their fields ("Track - Title"
   // gives "06 - Jóga"). A part whose fields are all empty is left out; the text between two
   // words stays only when both have a value, so an empty track gives "Jóga", not " - Jóga".
   struct Token {
-    QString Text;
+    QStringView Text;
     bool Word = false;
     bool Filled = false;
   };
   QString title;
+  qsizetype room = 0;  // what the title can take at the most
+  for (const auto& w : words) room += w.second.size();
+  for (const QString& part : Parts) room += part.size();
+  title.reserve(room);
+  QVarLengthArray<Token, 16> tokens;
   for (const QString& part : Parts) {
-    std::vector<Token> tokens;
-    for (qsizetype at = 0; at < part.size();) {
-      const auto word = std::find_if(std::begin(words), std::end(words),
-                                     [&](const auto& w) { return QStringView(part).mid(at).startsWith(w.first); });
+    const QStringView whole(part);
+    tokens.clear();
+    for (qsizetype at = 0; at < whole.size();) {
+      const QStringView rest = whole.mid(at);
+      const auto word =
+          std::find_if(std::begin(words), std::end(words), [&](const auto& w) { return rest.startsWith(w.first); });
       if (word != std::end(words)) {
-        tokens.push_back({word->second, true, !word->second.isEmpty()});
+        tokens.append({word->second, true, !word->second.isEmpty()});
         at += word->first.size();
       } else {
-        if (tokens.empty() || tokens.back().Word) tokens.push_back({});
-        tokens.back().Text += part[at++];
+        // Text between words runs on until the next word.
+        if (tokens.empty() || tokens.back().Word) tokens.append({whole.mid(at, 0), false, false});
+        Token& text = tokens.back();
+        text.Text = QStringView(text.Text.data(), text.Text.size() + 1);
+        ++at;
       }
     }
-    const auto filled = [&](size_t i) { return i < tokens.size() && tokens[i].Filled; };
+    const auto filled = [&](qsizetype i) { return i < tokens.size() && tokens[i].Filled; };
     if (std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.Filled; })) continue;
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
       const bool between = !tokens[i].Word && i > 0 && i + 1 < tokens.size();
       if (tokens[i].Word || !between || (filled(i - 1) && filled(i + 1))) title += tokens[i].Text;
     }

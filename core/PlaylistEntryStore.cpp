@@ -311,9 +311,11 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
   for (TPlaylistEx* p : Playlists) p->UpdateTotalLength();
 }
 
-platform::Command TPlaylistEntryStore::PrepareInsert() {
-  return db_.prepare(QStringLiteral("INSERT INTO tblPlaylistEntries (playlist_id, OrderKey, FileName, Length, Title) "
-                                    "VALUES (?, ?, ?, ?, ?)"));
+platform::Command TPlaylistEntryStore::PrepareInsert(size_t Rows) {
+  QString values = QStringLiteral("(?, ?, ?, ?, ?, ?)");
+  values = values.repeated(qsizetype(Rows)).replace(QStringLiteral(")("), QStringLiteral("), ("));
+  return db_.prepare(QStringLiteral("INSERT INTO tblPlaylistEntries (entry_id, playlist_id, OrderKey, FileName, Length, Title) "
+                                    "VALUES ") + values);
 }
 
 platform::Command TPlaylistEntryStore::PrepareUpdate() {
@@ -324,20 +326,41 @@ platform::Command TPlaylistEntryStore::PrepareUpdate() {
 void TPlaylistEntryStore::WriteAfresh(const std::vector<TPlaylistItemEx*>& Items, TPending& Pending) {
   Pending.Afresh = true;
   db_.execute(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE playlist_id = ?"), {Pending.PlaylistID});
-  platform::Command insert = PrepareInsert();
   Pending.Put.reserve(Items.size());
   Pending.NewIDs.reserve(Items.size());
   work_.EntriesLookedAt += qint64(Items.size());
   Pending.RowBytes = 0;
+  std::vector<std::pair<TPlaylistItemEx*, qint64>> rows;
+  rows.reserve(Items.size());
   for (size_t i = 0; i < Items.size(); ++i) {
-    const TPlaylistItemEx& item = *Items[i];
-    Pending.RowBytes += item.FileName.size() + item.Title.size() + 8;
-    TStoredEntry entry{playlist_order::FreshKey(qsizetype(i)), item.FileName, item.Length, StoredTitle(item.Title),
-                       Items[i], 0};
-    insert.bindAll({Pending.PlaylistID, entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title)}).execute();
-    const qint64 id = db_.lastInsertId();
-    Pending.Put.emplace_back(id, std::move(entry));
-    Pending.NewIDs.emplace_back(Items[i], id);
+    Pending.RowBytes += Items[i]->FileName.size() + Items[i]->Title.size() + 8;
+    rows.emplace_back(Items[i], playlist_order::FreshKey(qsizetype(i)));
+  }
+  InsertRows(rows, Pending);
+}
+
+void TPlaylistEntryStore::InsertRows(const std::vector<std::pair<TPlaylistItemEx*, qint64>>& Rows, TPending& Pending) {
+  // Many rows to a statement, their ids given (after the greatest one, as SQLite gives them):
+  // a statement run for every row of a long playlist costs about a third more than its rows.
+  if (Rows.empty()) return;
+  qint64 nextID = db_.scalar(QStringLiteral("SELECT coalesce(max(entry_id), 0) FROM tblPlaylistEntries")).toLongLong();
+  std::optional<platform::Command> full;
+  for (size_t first = 0; first < Rows.size(); first += kRowsPerInsert) {
+    const size_t count = std::min(kRowsPerInsert, Rows.size() - first);
+    std::optional<platform::Command> last;
+    platform::Command& insert = count == kRowsPerInsert ? (full ? *full : full.emplace(PrepareInsert(count)))
+                                                        : last.emplace(PrepareInsert(count));
+    for (size_t i = first; i < first + count; ++i) {
+      TPlaylistItemEx* item = Rows[i].first;
+      TStoredEntry entry{Rows[i].second, item->FileName, item->Length, StoredTitle(item->Title), item, 0};
+      const qint64 id = ++nextID;
+      const int at = int(6 * (i - first));  // the row's first parameter, less one
+      insert.bind(at + 1, id).bind(at + 2, Pending.PlaylistID).bind(at + 3, entry.Key).bind(at + 4, entry.FileName);
+      insert.bind(at + 5, entry.Length).bind(at + 6, TitleValue(entry.Title));
+      Pending.Put.emplace_back(id, std::move(entry));
+      Pending.NewIDs.emplace_back(item, id);
+    }
+    insert.execute();
   }
 }
 
@@ -401,31 +424,25 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
       Pending.Removed.push_back(id);
     }
   }
-  std::optional<platform::Command> update, insert;
+  std::optional<platform::Command> update;
+  std::vector<std::pair<TPlaylistItemEx*, qint64>> inserted;
   for (const size_t i : changed) {
     TPlaylistItemEx* item = items[i];
     if (rowOf[i]) {
       if (!update) update = PrepareUpdate();
-      PutRow(*update, item, item->EntryID, placed[i], Pending);
+      UpdateRow(*update, item, placed[i], Pending);
     } else {
-      if (!insert) insert = PrepareInsert();
-      PutRow(*insert, item, 0, placed[i], Pending);
+      inserted.emplace_back(item, placed[i]);
     }
   }
+  InsertRows(inserted, Pending);
   return true;
 }
 
-void TPlaylistEntryStore::PutRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 EntryID, qint64 Key,
-                                 TPending& Pending) {
+void TPlaylistEntryStore::UpdateRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 Key, TPending& Pending) {
   TStoredEntry entry{Key, Item->FileName, Item->Length, StoredTitle(Item->Title), Item, 0};
-  if (EntryID != 0) {
-    Statement.bindAll({entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title), EntryID}).execute();
-  } else {
-    Statement.bindAll({Pending.PlaylistID, entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title)}).execute();
-    EntryID = db_.lastInsertId();
-    Pending.NewIDs.emplace_back(Item, EntryID);
-  }
-  Pending.Put.emplace_back(EntryID, std::move(entry));
+  Statement.bindAll({entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title), Item->EntryID}).execute();
+  Pending.Put.emplace_back(Item->EntryID, std::move(entry));
 }
 
 std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
@@ -547,7 +564,8 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
   // A touched item that takes no key has no row any more.
   for (size_t k = 0; k < changed.size(); ++k)
     if (!stored[k]) Pending.Unstored.push_back(changed[k].second);
-  std::optional<platform::Command> update, insert;
+  std::optional<platform::Command> update;
+  std::vector<std::pair<TPlaylistItemEx*, qint64>> inserted;
   for (const auto& [place, w] : writes) {
     if (unchanged(w)) {
       if (w.Row->Holder != w.Item) Pending.Holders.emplace_back(w.Item->EntryID, w.Item);
@@ -555,12 +573,12 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
     }
     if (w.Row) {
       if (!update) update = PrepareUpdate();
-      PutRow(*update, w.Item, w.Item->EntryID, w.Key, Pending);
+      UpdateRow(*update, w.Item, w.Key, Pending);
     } else {
-      if (!insert) insert = PrepareInsert();
-      PutRow(*insert, w.Item, 0, w.Key, Pending);
+      inserted.emplace_back(w.Item, w.Key);
     }
   }
+  InsertRows(inserted, Pending);
   return true;
 }
 
@@ -682,7 +700,10 @@ void TPlaylistEntryStore::WriteWaitingTexts(TPlaylistEx& Playlist, const TPlayli
 void TPlaylistEntryStore::Committed() {
   for (TPending& pending : pending_) {
     TStoredEntries& entries = stored_[pending.PlaylistID];
-    if (pending.Afresh) entries.clear();
+    if (pending.Afresh) {
+      entries.clear();
+      entries.reserve(pending.Put.size());
+    }
     for (const qint64 id : pending.Removed) entries.erase(id);
     for (auto& [id, entry] : pending.Put) entries.insert_or_assign(id, std::move(entry));
     for (const auto& [id, item] : pending.Holders)

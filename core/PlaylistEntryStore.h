@@ -179,14 +179,19 @@ class TPlaylistEntryStore {
   // none when the notes do not fit the playlist.
   std::optional<bool> WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
                                    TStoredEntries& Entries, TPending& Pending);
-  // Inserts (EntryID 0) or updates the item's row with that key.
-  void PutRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 EntryID, qint64 Key, TPending& Pending);
+  // Updates the item's row (its EntryID) with that key.
+  void UpdateRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 Key, TPending& Pending);
+  // Inserts a row for each item, with its key, in the order given; their ids follow the
+  // greatest id in the table.
+  void InsertRows(const std::vector<std::pair<TPlaylistItemEx*, qint64>>& Rows, TPending& Pending);
   static bool Unchanged(const TStoredEntry& Row, const TPlaylistItemEx& Item, qint64 Key);
   // The texts now, and the state "current".
   void WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
   // The texts with the rows, or marked waiting.
   void TextsAfterRows(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
-  platform::Command PrepareInsert();
+  // An insert of Rows rows at once, each with its entry_id first.
+  platform::Command PrepareInsert(size_t Rows);
+  static constexpr size_t kRowsPerInsert = 64;
   platform::Command PrepareUpdate();
 
   platform::Connection& db_;

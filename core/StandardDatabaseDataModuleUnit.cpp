@@ -17,6 +17,7 @@
 #include "core/PlaylistEntryStore.h"
 #include "core/PlaylistTextMerge.h"
 #include "core/PlaylistTextWriter.h"
+#include "core/ProgressScope.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -119,6 +120,7 @@ TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
     delete worker;
     QGuiApplication::restoreOverrideCursor();
   }
+  for (size_t i = 0; i < Appending.size(); ++i) QGuiApplication::restoreOverrideCursor();
   // A write of texts under way is broken off: the texts wait on, marked so, for the next start.
   TextWriter.reset();
   RegVantor->SetPlayerShuffle(Player->Shuffle);
@@ -577,36 +579,35 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
   main->SetStatusText(QStringLiteral("Looking for %1 selected files...").arg(job->Items.size()), 1);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   connect(worker, &QThread::finished, this, [this, worker, job, ID] {
-    QGuiApplication::restoreOverrideCursor();
     LookingForFiles.erase(std::remove(LookingForFiles.begin(), LookingForFiles.end(), worker), LookingForFiles.end());
     worker->deleteLater();
-    std::vector<TPlaylistItemEx> found;
-    QStringList missing;
-    found.reserve(job->Items.size());
+    TAppending found;
+    found.ID = ID;
+    found.Selected = int(job->Items.size());
+    found.Items.reserve(job->Items.size());
     for (size_t i = 0; i < job->Items.size(); ++i) {
       if (job->Found[i])
-        found.push_back(std::move(job->Items[i]));
+        found.Items.push_back(std::move(job->Items[i]));
       else
-        missing << job->Items[i].FileName;
+        found.Missing << job->Items[i].FileName;
     }
-    IMainForm* main = MainForm();
-    if (main) main->SetStatusText(QString(), 1);
-    AppendFoundItems(ID, found, missing, int(job->Items.size()));
-    // The playlist is shown in a turn of its own: the window answers in between.
-    QTimer::singleShot(0, this, [this, ID] {
-      if (IMainForm* main = MainForm()) main->SelectPlaylist(ID);
-      emit SelectionAddedToPlaylist(ID);
-    });
+    // The busy cursor stays until the last entry is stored.
+    AppendInSlices(std::move(found));
   }, Qt::QueuedConnection);
   worker->start();
+}
+
+void TStandardDatabaseDataModule::AppendStorable(TPlaylistEx& Playlist, const std::vector<TPlaylistItemEx>& Items,
+                                                 size_t From, size_t To) {
+  for (size_t i = From; i < To; ++i)
+    if (IsStorablePlaylistFileName(Items[i].FileName)) Playlist.Add(Items[i].FileName, Items[i].Length, Items[i].Title);
 }
 
 void TStandardDatabaseDataModule::AppendFoundItems(qint32 ID, const std::vector<TPlaylistItemEx>& Items,
                                                    const QStringList& Missing, int Selected) {
   if (TPlaylistEx* playlist = FindPlaylist(ID)) {
     const int from = playlist->GetCount();
-    for (const TPlaylistItemEx& item : Items)
-      if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
+    AppendStorable(*playlist, Items, 0, Items.size());
     // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
     if (playlist->GetCount() > from) {
       emit PlaylistEntriesAppended(ID, from);
@@ -678,6 +679,7 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
 }
 
 void TStandardDatabaseDataModule::SavePlaylists() {
+  FinishAppending();
   if (ReadOnly || !EntryStore) {
     // Said at start-up, and said again where the session's changes are dropped.
     platform::dialogs().MessageDlg(QStringLiteral("The playlists could not be saved.\r\r") + ReadOnlyText(),
@@ -869,7 +871,11 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
 
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
-  Container.ExportSelectionToPlaylist(*writer, titleTemplate, !options.WholeList);
+  {
+    // A long list's rows not read yet are read for their titles.
+    const WaitCursor busy;
+    Container.ExportSelectionToPlaylist(*writer, titleTemplate, !options.WholeList);
+  }
   return SavePlaylistFileReported(*writer, options.TargetFileName);
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -233,7 +234,8 @@ class TStandardDatabaseDataModule : public QObject {
   // playlist with that ID, if it exists, and stores it at once; the main window then shows
   // that playlist. The selected files that are gone are left out and reported. A selection
   // longer than FilesLookedForAtOnce is looked for on a worker thread: the entries are
-  // appended, and SelectionAddedToPlaylist emitted, when it reports back.
+  // appended when it reports back, in slices (EntriesAppendedAtOnce), and
+  // SelectionAddedToPlaylist emitted after the last.
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
@@ -289,6 +291,14 @@ class TStandardDatabaseDataModule : public QObject {
   // How many files the window's thread looked for on disk for the add-to-playlist
   // commands, since the program started (the worker's are not counted).
   static inline qint64 FilesLookedForOnWindowThread = 0;
+  // The entries of a selection looked for on a worker thread are appended and stored this
+  // many at a time, each slice in a turn of the event loop of its own (and a transaction of
+  // its own), so that the window answers in between; the busy cursor stays and the status
+  // bar counts the entries stored until the last slice is.
+  static inline int EntriesAppendedAtOnce = 5000;
+  // What is left of the adds that go in slices is appended now, unstored: the exit's write
+  // (SavePlaylists) stores it with the rest.
+  void FinishAppending();
 
  signals:
   // A playlist's entries, name, comment or picture changed: emitted by every write of a
@@ -298,7 +308,8 @@ class TStandardDatabaseDataModule : public QObject {
   // Entries were appended to the playlist from the place From on; none before it changed.
   // Emitted before the playlist is written.
   void PlaylistEntriesAppended(qint32 ID, int From);
-  // An add-to-playlist command whose files are looked for on a worker thread finished.
+  // An add-to-playlist command whose files are looked for on a worker thread finished: every
+  // entry is appended and stored.
   void SelectionAddedToPlaylist(qint32 ID);
 
  public:
@@ -360,6 +371,8 @@ class TStandardDatabaseDataModule : public QObject {
 
   // The selection's entries whose files were found appended to the playlist (if it still
   // exists) and stored; the files not found are reported.
+  // Appends Items[From, To) that a playlist can store.
+  static void AppendStorable(TPlaylistEx& Playlist, const std::vector<TPlaylistItemEx>& Items, size_t From, size_t To);
   void AppendFoundItems(qint32 ID, const std::vector<TPlaylistItemEx>& Items, const QStringList& Missing,
                         int Selected);
   struct TLookingForFiles {
@@ -367,6 +380,22 @@ class TStandardDatabaseDataModule : public QObject {
     std::vector<char> Found;
   };
   std::vector<QThread*> LookingForFiles;  // the workers running, waited for at the end
+  // A selection's entries found, appended in slices (EntriesAppendedAtOnce), one add after
+  // the other; then the files not found are reported, the playlist shown, and
+  // SelectionAddedToPlaylist emitted.
+  struct TAppending {
+    qint32 ID = 0;
+    std::vector<TPlaylistItemEx> Items;
+    size_t Next = 0;  // the first entry not appended yet
+    QStringList Missing;
+    int Selected = 0;
+    bool Unstored = false;  // a slice's store failed (and was reported): the rest waits in memory
+  };
+  std::deque<TAppending> Appending;  // a reference to the first stays good while others are queued
+  void AppendInSlices(TAppending Add);
+  void AppendNextSlice();
+  // The add that was appended whole: its end as the user sees it.
+  void AppendingDone(const TAppending& Add);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <optional>
 
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorDataModule.h"
@@ -143,20 +144,30 @@ TStatisticsScope TActionDataModule::PrepareStatisticsScope() {
 void TActionDataModule::actDBStatisticsExecute() {
   if (!MainForm || !MainForm->GetVantorDataModule()) return;
   std::unique_ptr<TStatisticsToolBaseForm> Tool;
-  if (!StatisticsToolBaseForm) {
-    Tool = TToolBaseForm::CreateTool<TStatisticsToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
-                                                              MainForm->GetVantorDataModule());
+  TStatisticsToolBaseForm* Form = nullptr;
+  std::exception_ptr Failed;
+  {
+    // Counting a large library's tracks takes a while before the window shows: the user
+    // sees that the command is at work (and the window with the normal cursor).
+    const WaitCursor Busy;
+    if (!StatisticsToolBaseForm) {
+      Tool = TToolBaseForm::CreateTool<TStatisticsToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                                MainForm->GetVantorDataModule());
+    }
+    Form = StatisticsToolBaseForm;
+    if (!Form) return;
+    const TStatisticsScope Scope = PrepareStatisticsScope();
+    if (Scope.Scope == TStatisticsScope::Library) Form->LibraryID = Scope.ID;
+    if (Scope.Scope == TStatisticsScope::Volume) Form->VolumeID = Scope.ID;
+    try {
+      Form->actCalcGraphExecute();
+      Form->FillSummary();
+    } catch (...) {
+      Failed = std::current_exception();
+    }
   }
-  TStatisticsToolBaseForm* Form = StatisticsToolBaseForm;
-  if (!Form) return;
-  const TStatisticsScope Scope = PrepareStatisticsScope();
-  if (Scope.Scope == TStatisticsScope::Library) Form->LibraryID = Scope.ID;
-  if (Scope.Scope == TStatisticsScope::Volume) Form->VolumeID = Scope.ID;
-  try {
-    Form->actCalcGraphExecute();
-    Form->FillSummary();
-  } catch (...) {
-    ShowToolError(std::current_exception());
+  if (Failed) {
+    ShowToolError(Failed);
     return;
   }
   RunToolShowingErrors(*Form);

@@ -1,6 +1,7 @@
 #include "playback/M3UClassUnit.h"
 
 #include <QFileInfo>
+#include <QStringBuilder>
 
 #include "playback/PlaylistText.h"
 
@@ -67,7 +68,7 @@ bool TM3UClass::SaveToFile(const QString& fileName) {
                   : QLatin1String("#EXTM3U (VT2_PIC_FILENAME=\"") + CleanTitle(PictureFile) + QLatin1String("\")"));
   }
   for (const TPlaylistIOEntry& e : Entries) {
-    if (Extended) lines << QLatin1String("#EXTINF:") + WrittenLength(e.Length) + u',' + CleanTitle(e.Title);
+    if (Extended) lines << (QLatin1String("#EXTINF:") % WrittenLength(e.Length) % u',' % CleanTitle(e.Title));
     lines << WrittenPath(e.Path, RelativePaths, base);
   }
   return WriteText(fileName, lines);

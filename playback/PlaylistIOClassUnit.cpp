@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "playback/PlaylistPath.h"
@@ -107,9 +108,11 @@ bool TPlaylistIOClass::CheckWritablePaths() {
 }
 
 QString TPlaylistIOClass::CleanTitle(const QString& title) {
+  // Looked at first: a title without control characters (nearly every one) is not copied.
+  const auto control = [](QChar c) { return c.unicode() < 0x20; };
+  if (std::none_of(title.begin(), title.end(), control)) return title;
   QString clean = title;
-  for (QChar& c : clean)
-    if (c.unicode() < 0x20) c = u' ';
+  std::replace_if(clean.begin(), clean.end(), control, QChar(u' '));
   return clean;
 }
 

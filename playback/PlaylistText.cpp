@@ -1,6 +1,8 @@
 #include "playback/PlaylistText.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 
 namespace playlist_text {
 
@@ -49,10 +51,22 @@ QStringList splitLines(const QString& text) {
 }
 
 QByteArray encodeLines(const QStringList& lines) {
-  QByteArray out;
+  // Encoded in place into one array sized for the common case (one byte a character), as an
+  // export of a long list writes hundreds of thousands of lines.
+  qsizetype size = 0, longest = 0;
   for (const QString& line : lines) {
-    out += line.toUtf8();
-    out += "\r\n";
+    size += line.size() + 2;
+    longest = std::max(longest, line.size());
+  }
+  QByteArray out;
+  out.reserve(size + 2 * longest);  // the last line's room for its worst case
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  for (const QString& line : lines) {
+    const qsizetype at = out.size();
+    out.resize(at + utf8.requiredSpace(line.size()));
+    char* end = utf8.appendToBuffer(out.data() + at, line);
+    out.resize(end - out.constData());
+    out.append("\r\n", 2);
   }
   return out;
 }

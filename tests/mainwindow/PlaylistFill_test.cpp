@@ -2,12 +2,15 @@
 // every command that changes a playlist, from whichever view it comes; adding a few files to
 // a long playlist reads, looks for and writes those files alone; a selection too long to look
 // for at once is looked for off the window's thread, and the files that are gone are still
-// reported.
+// reported; a selection too long to store at once is stored in slices, the window answering
+// in between under the busy cursor.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "core/IdleTasks.h"
 #include "core/VantorDataModule.h"
@@ -97,6 +100,28 @@ class PlaylistFill : public MainWindow {
         QStringLiteral("SELECT FileName FROM tblPlaylistEntries WHERE playlist_id = ? ORDER BY OrderKey"), {ID});
     while (rows.next()) names << rows.value(0).toString();
     return names;
+  }
+
+  // Files in a library volume, shown in the database explorer with every row selected.
+  void SelectVolume(const QStringList& Files) {
+    TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, Files);
+    ASSERT_NE(library, nullptr);
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(library->GetContainer()->GetSelectedCount(), Files.size());
+  }
+  // "Add To Default Playlist" of the selection, its files looked for off the window's thread
+  // from 3 on and its entries stored 2 at a time; whether it ended.
+  bool AddInSlicesOfTwo() {
+    const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+    const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+    TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+    TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+    QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+    form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+    const bool ended = done.count() > 0 || done.wait(kEventCeilingMs);
+    TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+    TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+    return ended;
   }
 
   qint64 RowsWritten() { return Standard().Database().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); }
@@ -315,6 +340,82 @@ TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread)
   EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("One or more files in the selection\r\nwere unavailable at the "
                                                       "moment.\r\r2 of 7 selected files were not found:\r") +
                                        files[2] + u'\r' + files[5]});
+}
+
+// A volume too long to store at once: its entries are appended and stored a slice at a time,
+// each in a turn of the event loop of its own, so that the window answers in between; the
+// busy cursor stays up and the status bar counts the entries stored until the last slice,
+// and the stored rows are the playlist, in order.
+TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCursor) {
+  const QStringList files = Songs(music, 7);
+  ASSERT_NO_FATAL_FAILURE(SelectVolume(files));
+  const TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  QLabel* status = Named<QLabel>(*form, "StatusPanel1");
+  ASSERT_NE(status, nullptr);
+
+  struct Slice {
+    int from, count;
+    bool busy;           // the busy cursor is up
+    bool answered;       // the window handled an event posted at the slice before
+    QString status;
+  };
+  std::vector<Slice> slices;
+  bool answered = false;
+  QObject::connect(&Standard(), &TStandardDatabaseDataModule::PlaylistEntriesAppended, form.get(),
+                   [&](qint32 ID, int From) {
+                     if (ID != playlist->ID) return;
+                     const QCursor* cursor = QGuiApplication::overrideCursor();
+                     slices.push_back({From, playlist->GetCount() - From, cursor && cursor->shape() == Qt::BusyCursor,
+                                       answered, status->text()});
+                     answered = false;
+                     QTimer::singleShot(0, form.get(), [&answered] { answered = true; });
+                   });
+  ASSERT_TRUE(AddInSlicesOfTwo());
+
+  ASSERT_EQ(slices.size(), 4u);
+  for (size_t i = 0; i < slices.size(); ++i) {
+    EXPECT_EQ(slices[i].from, int(2 * i)) << i;
+    EXPECT_EQ(slices[i].count, i < 3 ? 2 : 1) << i;
+    EXPECT_TRUE(slices[i].busy) << "no busy cursor at slice " << i;
+    if (i > 0) {
+      EXPECT_TRUE(slices[i].answered) << "the window did not answer before slice " << i;
+    }
+  }
+  EXPECT_EQ(slices[1].status, QStringLiteral("Adding 7 files to the playlist: 2 stored..."));
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stays after the add";
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) entries << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(entries, files);
+  EXPECT_EQ(StoredEntries(playlist->ID), files);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// The same when the file refuses the entries' rows (a full disk): the user hears it once,
+// not for every slice; every entry stays in the playlist, and the next write stores them all.
+TEST_F(PlaylistFill, AVolumeStoredInSlicesThatTheFileRefusesIsReportedOnce) {
+  const QStringList files = Songs(music, 7);
+  ASSERT_NO_FATAL_FAILURE(SelectVolume(files));
+  TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  Standard().Database().execute(QStringLiteral(
+      "CREATE TRIGGER refuse BEFORE INSERT ON tblPlaylistEntries BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+
+  ASSERT_TRUE(AddInSlicesOfTwo());
+
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be saved"))) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("disk full"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) entries << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(entries, files);
+  EXPECT_TRUE(StoredEntries(playlist->ID).isEmpty());
+
+  Standard().Database().execute(QStringLiteral("DROP TRIGGER refuse"));
+  ASSERT_TRUE(Standard().SavePlaylist(playlist->ID));
+  EXPECT_EQ(StoredEntries(playlist->ID), files);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// The adds whose files were looked for on a worker thread: their entries are appended and
+// stored a slice at a time (TStandardDatabaseDataModule::EntriesAppendedAtOnce). Storing
+// 100,000 entries' rows takes a good part of a second; in slices the window answers in
+// between, and the entries stored so far outlive a crash.
+#include <QGuiApplication>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/SelectionReport.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorInterfaceUnit.h"
+
+void TStandardDatabaseDataModule::AppendInSlices(TAppending Add) {
+  Appending.push_back(std::move(Add));
+  // An add that comes while another one's slices are under way waits its turn: the entries
+  // stand in the order of the commands.
+  if (Appending.size() == 1) AppendNextSlice();
+}
+
+void TStandardDatabaseDataModule::AppendNextSlice() {
+  if (Appending.empty()) return;
+  TAppending& add = Appending.front();
+  const size_t end = std::min(add.Items.size(), add.Next + size_t(std::max(EntriesAppendedAtOnce, 1)));
+  // The playlist is looked up by its ID every time: it may have gone in between.
+  if (TPlaylistEx* playlist = FindPlaylist(add.ID)) {
+    const int from = playlist->GetCount();
+    AppendStorable(*playlist, add.Items, add.Next, end);
+    // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
+    // A store that failed was said once; the rest stays in memory for the next write.
+    if (playlist->GetCount() > from) {
+      emit PlaylistEntriesAppended(add.ID, from);
+      if (add.Unstored)
+        emit PlaylistChanged(add.ID);
+      else if (!SavePlaylist(add.ID))
+        add.Unstored = true;
+    }
+    // The texts are written once, a moment after the last slice.
+    if (TextsTimer.isActive()) TextsTimer.start();
+  }
+  add.Next = end;
+  IMainForm* main = MainForm();
+  if (add.Next < add.Items.size()) {
+    if (main)
+      main->SetStatusText(QStringLiteral("Adding %1 files to the playlist: %2 stored...").arg(add.Items.size()).arg(add.Next), 1);
+    QTimer::singleShot(0, this, &TStandardDatabaseDataModule::AppendNextSlice);
+    return;
+  }
+  const TAppending done = std::move(add);
+  Appending.pop_front();
+  if (main) main->SetStatusText(QString(), 1);
+  AppendingDone(done);
+  if (!Appending.empty()) QTimer::singleShot(0, this, &TStandardDatabaseDataModule::AppendNextSlice);
+}
+
+void TStandardDatabaseDataModule::AppendingDone(const TAppending& Add) {
+  QGuiApplication::restoreOverrideCursor();
+  // Files another program took away are left out, and the user hears which.
+  ReportUnavailableFiles(Add.Missing, Add.Selected, !Add.Items.empty());
+  const qint32 id = Add.ID;
+  // The playlist is shown in a turn of its own: the window answers in between.
+  QTimer::singleShot(0, this, [this, id] {
+    if (IMainForm* main = MainForm()) main->SelectPlaylist(id);
+    emit SelectionAddedToPlaylist(id);
+  });
+}
+
+void TStandardDatabaseDataModule::FinishAppending() {
+  for (TAppending& add : Appending) {
+    if (TPlaylistEx* playlist = FindPlaylist(add.ID)) AppendStorable(*playlist, add.Items, add.Next, add.Items.size());
+    QGuiApplication::restoreOverrideCursor();
+  }
+  Appending.clear();
+}
