@@ -1,39 +1,46 @@
 #!/usr/bin/env bash
-# Opening the default playlist of 100,000 entries in this build and in an older commit's
-# build, side by side in one run (by default 3523ec1, the last build before the playlist
-# store): for each, the CPU time of the window's thread and its longest stretch without an
-# answer, from the main window's construction until the playlist view shows the default
-# playlist painted (bench/open_default_playlist_bench.cpp).
+# Opening the default playlist of 100,000 songs in this build's program and in an older
+# commit's (by default 3523ec1, the last build before the playlist store), side by side in
+# one run, on the user's path: the settings as installed (the rows read in the background),
+# every entry an existing song, the real program started afresh for every opening, its
+# window on a virtual X display under a window manager (openbox). The program is started
+# with bench/opening_probe.cpp, which clicks as the user does and times, on the window's
+# thread: the Playlist Explorer's command (its first visit), and then, the window idle
+# again, the click on the default playlist's card until its list is painted -- the CPU time
+# of the window's thread and its longest stretch without an answer for each.
 #
+# The songs: 400 MP3s of 4 s shaped like a real collection (make_realistic_folder.sh), each
+# under 250 names (hard links, one folder per album), in the Music folder of the runs' home.
 # The older commit is checked out in a temporary folder (a detached git worktree, removed at
-# the end); the benchmark's source, the bench/ headers it includes and its target are
-# dropped into it, and each tree builds it as scripts/build.sh builds (same build type, the
-# shared ccache). Each build stores the same playlist its own way, in its own user's
-# database; then the rounds alternate the sides, each side a program run of OPENINGS
-# openings: the first is the program's start, the others the same opening again in a warm
-# process. Medians over the rounds at the end.
+# the end); bench/default_playlist_maker.cpp, the bench/ headers it includes and its target
+# are dropped into it, and each tree builds it and the program as scripts/build.sh builds
+# (same build type, the shared ccache); the probe is built here and used for both. Each
+# build stores the same playlist its own way, in its own user's database; every run starts
+# from the settings that storing left (so every run is the view's first visit); the rounds
+# alternate the sides. Medians over the rounds at the end.
 #
-#   bench/compare_opening.sh [-r ROUNDS] [-n OPENINGS] [-m CACHE_MODE] [COMMIT]
+#   bench/compare_opening.sh [-r ROUNDS] [-m CACHE_MODE] [-s WxH] [-o] [COMMIT]
 #     ROUNDS      rounds of both sides (default 5)
-#     OPENINGS    openings per program run (default 3)
-#     CACHE_MODE  the playlist view's reading of rows: 1 when played (default; nothing is
-#                 read after the opening), 0 in the background (the opening then waits
-#                 until every row is read), 2 at once
+#     CACHE_MODE  the playlist view's reading of rows, when not as installed (0, in the
+#                 background): 1 when played, 2 at once
+#     WxH         the virtual screen (default 1280x1024)
+#     -o          Qt's offscreen platform instead of the virtual X display
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=5 openings=3 mode=1
-while getopts "r:n:m:" opt; do
+rounds=5 mode=-1 screen=1280x1024 offscreen=""
+while getopts "r:m:s:o" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
-    n) openings=$OPTARG ;;
     m) mode=$OPTARG ;;
+    s) screen=$OPTARG ;;
+    o) offscreen=1 ;;
     *) sed -n '/^#   bench/,/^set -euo/p' "$0" | sed '$d' >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 commit=$(git -C "$root" rev-parse --short "${1:-3523ec1}^{commit}")
 this=$(git -C "$root" rev-parse --short HEAD)
-bench=open_default_playlist_bench
+maker=default_playlist_maker
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-opening.XXXXXX")
 old=$work/tree
@@ -46,37 +53,78 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-echo "Building $bench in $commit (in $old) and in this tree ($this$(git -C "$root" diff --quiet HEAD || echo ', with changes'))"
+echo "Building the program and $maker in $commit (in $old) and in this tree ($this$(git -C "$root" diff --quiet HEAD || echo ', with changes'))"
 git -C "$root" worktree add --detach "$old" "$commit" >/dev/null 2>&1
-cp "$root/bench/$bench.cpp" "$old/bench/"
-for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$root/bench/$bench.cpp" | cut -d'"' -f2); do
+cp "$root/bench/$maker.cpp" "$old/bench/"
+for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$root/bench/$maker.cpp" | cut -d'"' -f2); do
   cp "$root/$header" "$old/$header"
 done
-sed -n "/^add_executable($bench /,/^target_link_libraries($bench /p" "$root/bench/CMakeLists.txt" >>"$old/bench/CMakeLists.txt"
-build() {  # tree, log
+sed -n "/^add_executable($maker /,/^target_link_libraries($maker /p" "$root/bench/CMakeLists.txt" >>"$old/bench/CMakeLists.txt"
+build() {  # tree, log, targets...
+  local tree=$1 log=$2
+  shift 2
   # Paths under the temporary folder reach ccache relative to it: a later run finds the
   # older tree's objects again.
-  if ! CCACHE_BASEDIR=$(dirname "$1") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
-      bash "$1/scripts/build.sh" "$bench" >"$2" 2>&1; then
-    tail -30 "$2" >&2
-    echo "The build in $1 failed" >&2
+  if ! CCACHE_BASEDIR=$(dirname "$tree") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
+      bash "$tree/scripts/build.sh" "$@" >"$log" 2>&1; then
+    tail -30 "$log" >&2
+    echo "The build in $tree failed" >&2
     exit 1
   fi
 }
-build "$old" "$work/build-old.log"
-build "$root" "$work/build-this.log"
+build "$old" "$work/build-old.log" Vantor2 "$maker"
+build "$root" "$work/build-this.log" Vantor2 "$maker" opening_probe
 
-side_bin() { if [ "$1" = old ]; then echo "$old/build/bin/$bench"; else echo "$root/build/bin/$bench"; fi; }
+side_tree() { if [ "$1" = old ]; then echo "$old"; else echo "$root"; fi; }
 side_name() { if [ "$1" = old ]; then echo "$commit"; else echo "$this"; fi; }
 
-# The same files for both; each build its own user and database.
-echo "Storing the default playlist of 100,000 entries in each build's own way (reading mode $mode)"
+# The same songs and home for both; each build its own user and database.
+echo "Writing the songs: 400 files, each under 250 albums' names"
+home=$work/home
+sh "$root/bench/make_realistic_folder.sh" "$work/songs" 400 4 >/dev/null
+mkdir -p "$home/Music"
+for ((album = 0; album < 250; ++album)); do cp -al "$work/songs" "$(printf '%s/Music/Album %03d' "$home" $album)"; done
+rm -rf "$work/songs"
+modeText="as installed"
+if [ "$mode" != -1 ]; then modeText="reading mode $mode"; fi
+echo "Storing the default playlist of 100,000 songs in each build's own way ($modeText)"
 for side in old this; do
-  if ! "$(side_bin $side)" make "$work/user-$side" "$work/music" "$mode" 2>"$work/make-$side.log"; then
+  if ! HOME=$home "$(side_tree $side)/build/bin/$maker" "$work/user-$side" "$home/Music" "$mode" \
+      >/dev/null 2>"$work/make-$side.log"; then
     tail -5 "$work/make-$side.log" >&2
     exit 1
   fi
+  # What storing left is where every run starts.
+  cp -a "$work/user-$side/XDG_CONFIG_HOME" "$work/settings-$side"
+  mkdir -m 700 "$work/runtime-$side"
 done
+
+# One start of the program with the probe, its line on the standard output.
+run() {  # side
+  local user=$work/user-$1
+  rm -rf "$user/XDG_CONFIG_HOME"
+  cp -a "$work/settings-$1" "$user/XDG_CONFIG_HOME"
+  local program=(env HOME="$home" XDG_CONFIG_HOME="$user/XDG_CONFIG_HOME" XDG_DATA_HOME="$user/XDG_DATA_HOME"
+    XDG_CACHE_HOME="$user/XDG_CACHE_HOME" XDG_STATE_HOME="$user/XDG_STATE_HOME" XDG_RUNTIME_DIR="$work/runtime-$1"
+    VANTOR2_UNATTENDED=1 LD_PRELOAD="$root/build/bin/opening_probe.so" "$(side_tree $1)/build/bin/Vantor2")
+  if [ -n "$offscreen" ]; then
+    QT_QPA_PLATFORM=offscreen timeout 300 "${program[@]}"
+    return
+  fi
+  # The window manager takes the screen before the program starts (a minute at the most).
+  # shellcheck disable=SC2016
+  xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    for ((i = 0; i < 600; ++i)); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+    QT_QPA_PLATFORM=xcb timeout 300 "$@"
+    rc=$?
+    kill $wm 2>/dev/null
+    exit $rc' run "${program[@]}"
+}
 
 results=$work/results
 : >"$results"
@@ -84,38 +132,36 @@ for ((round = 1; round <= rounds; ++round)); do
   order="old this"
   if ((round % 2 == 0)); then order="this old"; fi
   for side in $order; do
-    if ! "$(side_bin $side)" open "$work/user-$side" "$openings" >"$work/run.out" 2>"$work/run-$side.log"; then
-      cat "$work/run.out"
+    run $side >"$work/run.out" 2>"$work/run-$side.log" || true
+    # "view thread_cpu_ms A longest_unanswered_ms B playlist thread_cpu_ms C longest_unanswered_ms D entries N"
+    read -r what _ vcpu _ vlongest _ _ pcpu _ plongest _ entries _ <"$work/run.out" || true
+    if [ "$what" != view ] || [ "$entries" != 100000 ]; then
+      cat "$work/run.out" >&2
       tail -5 "$work/run-$side.log" >&2
+      echo "The run of $(side_name $side)'s program did not open the playlist of 100,000 songs" >&2
       exit 1
     fi
-    # "opening N thread_cpu_ms X longest_unanswered_ms Y entries Z"
-    while read -r _ n _ cpu _ longest _ _; do
-      printf 'round %d  %-8s opening %d  window thread CPU %7.1f ms  longest without an answer %4d ms\n' \
-        "$round" "$(side_name $side)" "$n" "$cpu" "$longest"
-      echo "$side $n $cpu $longest" >>"$results"
-    done <"$work/run.out"
+    printf 'round %d  %-8s  Playlist Explorer: CPU %6.1f ms, without an answer %4d ms   the playlist: CPU %6.1f ms, without an answer %4d ms\n' \
+      "$round" "$(side_name $side)" "$vcpu" "$vlongest" "$pcpu" "$plongest"
+    echo "$side $vcpu $vlongest $pcpu $plongest" >>"$results"
   done
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-pick() {  # side, first|again, column
-  awk -v side="$1" -v which="$2" -v col="$3" \
-    '$1 == side && ((which == "first" && $2 == 1) || (which == "again" && $2 > 1)) { print $col }' "$results" | median
-}
+pick() { awk -v side="$1" -v col="$2" '$1 == side { print $col }' "$results" | median; }  # side, column
 echo
-echo "Medians over $rounds rounds, the playlist of 100,000 entries opened:"
-printf '  %-56s %14s %14s %8s\n' "" "$commit" "$this" "ratio"
-for which in first again; do
-  label="at the program's start"
-  if [ "$which" = again ]; then label="again in the same run"; fi
-  for col in 3 4; do
-    what="window thread CPU (ms)"
-    if [ "$col" = 4 ]; then what="longest without an answer (ms)"; fi
-    a=$(pick old $which $col)
-    b=$(pick this $which $col)
-    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { if (a > 0 && b != "-") printf "%.2fx", b / a; else print "-" }')
-    printf '  %-56s %14s %14s %8s\n' "$label, $what" "$a" "$b" "$ratio"
-  done
+echo "Medians over $rounds rounds, the default playlist of 100,000 songs opened ($modeText, $(if [ -n "$offscreen" ]; then echo offscreen; else echo "$screen under openbox"; fi)):"
+printf '  %-62s %10s %10s %8s\n' "" "$commit" "$this" "ratio"
+for col in 2 3 4 5; do
+  case $col in
+    2) what="the Playlist Explorer's first visit, window thread CPU (ms)" ;;
+    3) what="the Playlist Explorer's first visit, without an answer (ms)" ;;
+    4) what="the playlist's card until painted, window thread CPU (ms)" ;;
+    5) what="the playlist's card until painted, without an answer (ms)" ;;
+  esac
+  a=$(pick old $col)
+  b=$(pick this $col)
+  ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { if (a > 0 && b != "-") printf "%.2fx", b / a; else print "-" }')
+  printf '  %-62s %10s %10s %8s\n' "$what" "$a" "$b" "$ratio"
 done
 echo "  (ratio: this build's over $commit's; machine load: $(cut -d' ' -f1-3 /proc/loadavg))"

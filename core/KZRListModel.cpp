@@ -7,8 +7,13 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 const QColor TKZRListModel::CurrentItemColor = QColor(173, 173, 214);
@@ -19,6 +24,47 @@ namespace {
 constexpr std::size_t kReleaseAtOnce = 4096;
 // The longest a slice of freeing rows holds the event loop, in milliseconds.
 constexpr qint64 kReleaseSliceMs = 5;
+
+// Making a long list's empty rows is mostly the system's work of giving the process fresh
+// memory, page by page (a row takes over a kilobyte): from this many rows on, up to three
+// helper threads make them beside the calling one, a chunk at a time.
+constexpr std::size_t kEmptyRowsShared = 20000;
+constexpr std::size_t kEmptyRowsChunk = 1024;
+constexpr unsigned kEmptyRowsHelpers = 3;
+
+// Makes Nodes[Begin, End): rows appended empty, filled when first asked for. The calling
+// thread takes chunks in turn with the helpers, so a helper that starts late finds less to
+// do or nothing, and the call waits at most for the chunks the helpers are making.
+void MakeEmptyNodes(std::vector<std::unique_ptr<TKZRNode>>& Nodes, std::size_t Begin, std::size_t End) {
+  std::atomic<std::size_t> next{Begin};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  const auto make = [&] {
+    try {
+      for (std::size_t at; (at = next.fetch_add(kEmptyRowsChunk)) < End;)
+        for (std::size_t i = at; i < std::min(End, at + kEmptyRowsChunk); ++i) {
+          auto node = std::make_unique<TKZRNode>();
+          node->Initialized = false;
+          Nodes[i] = std::move(node);
+        }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = End;  // the others stop at their next chunk
+    }
+  };
+  std::vector<std::thread> helpers;
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned wanted = End - Begin < kEmptyRowsShared || cores < 2 ? 0 : std::min(kEmptyRowsHelpers, cores - 1);
+  try {
+    while (helpers.size() < wanted) helpers.emplace_back(make);
+  } catch (const std::system_error&) {
+    // No thread to be had: the calling thread makes what the helpers do not.
+  }
+  make();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
 
 }  // namespace
 
@@ -80,10 +126,13 @@ void TKZRListModel::AppendEmpty(int Count) {
   const int first = this->Count();
   ++generation_;
   beginInsertRows({}, first, first + Count - 1);
-  nodes_.reserve(nodes_.size() + std::size_t(Count));
-  for (int i = 0; i < Count; ++i) {
-    nodes_.push_back(std::make_unique<TKZRNode>());
-    nodes_.back()->Initialized = false;
+  const std::size_t from = nodes_.size();
+  nodes_.resize(from + std::size_t(Count));
+  try {
+    MakeEmptyNodes(nodes_, from, nodes_.size());
+  } catch (...) {
+    nodes_.resize(from);  // no row without its node
+    throw;
   }
   renumber(std::size_t(first));
   endInsertRows();

@@ -76,7 +76,8 @@ class TKZRListModel : public QAbstractItemModel {
   // Appends nodes as one insertion; returns the first new one.
   TKZRNode* Append(std::vector<std::unique_ptr<TKZRNode>> Nodes);
   TKZRNode* AppendOne();
-  // Appends Count rows that are filled when first asked for, as one insertion.
+  // Appends Count rows that are filled when first asked for, as one insertion. The rows of a
+  // long list are made by helper threads beside the calling one, which returns when all are.
   void AppendEmpty(int Count);
   // Removes the given nodes (any order) in as few removals as the rows allow; rows
   // scattered over more than ScatteredRemovalRuns runs go as one change of the layout.

@@ -293,8 +293,12 @@ class TVantorMainForm : public QMainWindow,
   void LoadStartFolder();
   void CleanUpSessionFiles();
 
-  // View switching (VantorMainFormViews.cpp).
+  // View switching (VantorMainFormViews.cpp). A switch writes the settings file once: a
+  // view's first visit fills in the settings it does not find yet, and the view left stores
+  // its pane's width.
   void SwitchToView(int Index);
+  // The switch itself; a failed merge of the view's menus leaves its message in MenuError.
+  void ShowView(int Index, QString& MenuError);
   void CreateView(int Index);
   // The "Show grid" setting of the view at Index.
   bool ShowsGridLines(int Index) const;

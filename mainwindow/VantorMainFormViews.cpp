@@ -26,6 +26,7 @@
 #include "library/DBEViewBaseFrameUnit.h"
 #include "oquin/OquinViewFrameUnit.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -91,6 +92,17 @@ void TVantorMainForm::HideCurrentView() {
 }
 
 void TVantorMainForm::SwitchToView(int Index) {
+  QString menuError;
+  {
+    platform::RegistryBatch settingsWrites;
+    ShowView(Index, menuError);
+    ReportSettingsWrites(settingsWrites);
+  }
+  // Told once the settings are written: a message waits for the user.
+  if (!menuError.isEmpty()) platform::dialogs().MessageDlg(menuError, platform::MsgType::Error, platform::MsgButton::OK);
+}
+
+void TVantorMainForm::ShowView(int Index, QString& MenuError) {
   // 1
   if (Index == ActiveView_) return;
   if (Index < 0 || Index > 2) return;
@@ -143,7 +155,7 @@ void TVantorMainForm::SwitchToView(int Index) {
   try {
     MergeViewMenus(*view);
   } catch (const TMenuMergeError& e) {
-    platform::dialogs().MessageDlg(e.Message(), platform::MsgType::Error, platform::MsgButton::OK);
+    MenuError = e.Message();
   }
   // 8
   SetViewMenuItems(Index, *view);

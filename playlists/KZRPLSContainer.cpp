@@ -1,5 +1,6 @@
 #include "playlists/KZRPLSContainer.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSet>
@@ -66,6 +67,7 @@ TKZRPLSContainer::~TKZRPLSContainer() { TIdleTasks::Instance().Remove(this); }
 // ---- Loading -------------------------------------------------------------------------------
 
 void TKZRPLSContainer::ClearList() {
+  readsAfterPaint_ = false;
   setIdleTask(false);
   Clear();
 }
@@ -80,7 +82,24 @@ void TKZRPLSContainer::LoadPlaylist() {
   allCached_ = false;
   rowsAtLoad_ = count;
   idleCursor_ = 0;
-  setIdleTask(readMode_ == 0);
+  startReading();
+}
+
+void TKZRPLSContainer::startReading() {
+  // A list out of sight (another view shown, no room, the window minimized) gets no paint.
+  const bool onScreen =
+      tree_ && !tree_->viewport()->visibleRegion().isEmpty() && !tree_->window()->isMinimized();
+  readsAfterPaint_ = readMode_ == 0 && onScreen;
+  setIdleTask(readMode_ == 0 && !onScreen);
+}
+
+bool TKZRPLSContainer::eventFilter(QObject* Watched, QEvent* Event) {
+  // The reading's first slice comes after this paint.
+  if (readsAfterPaint_ && Event->type() == QEvent::Paint && tree_ && Watched == tree_->viewport()) {
+    readsAfterPaint_ = false;
+    setIdleTask(readMode_ == 0 && !allCached_);
+  }
+  return TKZRContainer::eventFilter(Watched, Event);
 }
 
 void TKZRPLSContainer::AppendItems(int From) {
@@ -107,6 +126,7 @@ void TKZRPLSContainer::clearSortColumn() {
 
 void TKZRPLSContainer::SetReadTagsMode(int Mode) {
   readMode_ = Mode;
+  readsAfterPaint_ = false;
   setIdleTask(Mode == 0 && !allCached_);
 }
 

@@ -96,6 +96,9 @@ class TKZRPLSContainer : public TKZRContainer {
   // preferences) show no sort arrow over an order that did not change.
   int DefaultSortColumn() const override { return -1; }
 
+  // The list's first paint after a load starts the background reading of a list on screen.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
   // ---- Keeping rows and items in step
   // Every row from From on takes its place as its item index; the row at Position becomes
   // the playing row.
@@ -132,6 +135,9 @@ class TKZRPLSContainer : public TKZRContainer {
   // One background step: reads the row at the cursor; false when the last row is passed.
   bool idleRead();
   void setIdleTask(bool On);
+  // The background reading of a loaded list: a list on screen is painted first -- a slice of
+  // reading that came first would hold back the rows the user waits to see -- then read.
+  void startReading();
   void announceChange();
   // Points the row and its playlist item at the path.
   void remapNode(TKZRNode* Node, const QString& NewPath);
@@ -153,6 +159,7 @@ class TKZRPLSContainer : public TKZRContainer {
   int idleCursor_ = 0;
   int rowsAtLoad_ = 0;
   bool allCached_ = false;
+  bool readsAfterPaint_ = false;  // the reading waits for the list's next paint
   qint64 tagReads_ = 0;
   bool removingUnavailable_ = false;
 };

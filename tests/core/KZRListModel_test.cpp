@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/RegVantor.h"
 #include "core/KZRColumnLayout.h"
@@ -286,6 +289,45 @@ TEST_F(ListModelTest, HandlesAndPersistentIndexesSurviveSorting) {
 }  // namespace
 
 namespace {
+
+// Rows appended empty after the rows a list has, few (made by the calling thread) and many
+// (made beside it by helper threads): each is a node of its own at its place, in one
+// insertion, and its owner fills it once, when it is first asked for.
+TEST_F(ListModelTest, RowsAppendedEmptyAreFilledWhenFirstAskedFor) {
+  for (const int count : {3, 60000}) {
+    TKZRListModel model;
+    model.Append([] {
+      std::vector<std::unique_ptr<TKZRNode>> first(2);
+      for (auto& n : first) n = std::make_unique<TKZRNode>();
+      return first;
+    }());
+    std::vector<int> filled;
+    model.NodeInit = [&filled](TKZRNode* Node) { filled.push_back(Node->Row); };
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&inserted](const QModelIndex&, int From, int To) {
+      inserted.emplace_back(From, To);
+    });
+    model.AppendEmpty(count);
+    ASSERT_EQ(model.Count(), count + 2) << count;
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{2, count + 1}})) << count;
+    std::unordered_set<const TKZRNode*> nodes;
+    for (int row = 0; row < model.Count(); ++row) {
+      const TKZRNode* node = model.RawNode(row);
+      ASSERT_NE(node, nullptr) << count << ", row " << row;
+      EXPECT_EQ(node->Row, row) << count;
+      EXPECT_EQ(node->Initialized, row < 2) << count << ", row " << row;
+      nodes.insert(node);
+    }
+    EXPECT_EQ(nodes.size(), std::size_t(count + 2)) << count;
+    EXPECT_TRUE(filled.empty()) << count;
+    const int last = model.Count() - 1;
+    model.Node(last);
+    model.Node(last);
+    model.Node(0);
+    EXPECT_EQ(filled, std::vector<int>{last}) << count;
+    EXPECT_TRUE(model.RawNode(last)->Initialized) << count;
+  }
+}
 
 TEST_F(ListModelTest, TheListOutlivesItsView) {
   importShippedSettings();
