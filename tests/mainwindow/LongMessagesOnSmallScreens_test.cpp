@@ -145,7 +145,7 @@ class LongMessageOnTheScreen : public StandardDatabase {
 };
 
 // The table's rows exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = RegisterOnScreen<LongMessageOnTheScreen>("LongMessageOnTheScreen", kMessages);
+[[maybe_unused]] const bool kLongMessagesRegistered = RegisterOnScreen<LongMessageOnTheScreen>("LongMessageOnTheScreen", kMessages);
 
 void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kMessages))); }
 

@@ -274,7 +274,7 @@ const MessageCase kCases[] = {
 };
 
 // The cases exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = RegisterOnScreen<OneMessageOnTheScreen>("OneMessageOnTheScreen", kCases);
+[[maybe_unused]] const bool kOneMessageRegistered = RegisterOnScreen<OneMessageOnTheScreen>("OneMessageOnTheScreen", kCases);
 
 // Each case in a run of its own, under openbox and offscreen.
 struct ScreenKind {

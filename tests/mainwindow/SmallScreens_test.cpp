@@ -310,7 +310,7 @@ class OnTheScreen : public ExplorerWindow {
 };
 
 // The table's rows exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kSmallScreensRegistered = [] {
   if (!qEnvironmentVariableIsSet(kScreenSizeVariable)) return false;
   for (const WindowCase& Case : kWindows)
     ::testing::RegisterTest("OnTheScreen", (std::string(ViewName(Case.view)) + '_' + Case.name).c_str(), nullptr,

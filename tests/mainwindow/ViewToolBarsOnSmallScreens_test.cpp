@@ -452,7 +452,7 @@ class ToolBarsOnTheScreen : public MainWindow {
 };
 
 // The checks exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarsOnTheScreen", kChecks);
+[[maybe_unused]] const bool kToolBarsRegistered = RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarsOnTheScreen", kChecks);
 [[maybe_unused]] const bool kLargeScreenRegistered =
     RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarRowsOnTheScreen", kLargeScreenChecks);
 
