@@ -1,10 +1,15 @@
 #include "core/CacheHandler.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,18 +32,36 @@ using platform::dialogs;
 
 namespace {
 
-// Waits on the calling thread until the clock's seconds value has changed twice.
+// Waits until the clock's seconds value has changed twice. The window's thread does not sleep
+// meanwhile: under the hourglass it keeps painting and answering, while what the user types
+// or clicks waits for the wait's end.
 void waitTwoSecondTicks() {
   int Changes = 0;
   int Last = QTime::currentTime().second();
-  while (Changes < 2) {
-    QThread::msleep(20);
+  const auto Ticked = [&] {
     const int Now = QTime::currentTime().second();
     if (Now != Last) {
       ++Changes;
       Last = Now;
     }
+    return Changes >= 2;
+  };
+  constexpr int LookMs = 20;
+  QCoreApplication* const App = QCoreApplication::instance();
+  if (!App || QThread::currentThread() != App->thread()) {
+    while (!Ticked()) QThread::msleep(LookMs);
+    return;
   }
+  const bool Cursor = qobject_cast<QGuiApplication*>(App) != nullptr;
+  if (Cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  QEventLoop Loop;
+  QTimer Look;
+  QObject::connect(&Look, &QTimer::timeout, &Loop, [&] {
+    if (Ticked()) Loop.quit();
+  });
+  Look.start(LookMs);
+  Loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (Cursor) QGuiApplication::restoreOverrideCursor();
 }
 
 bool cacheGivenButMissing(const QString& CacheFile) {
@@ -49,13 +72,14 @@ bool cacheGivenButMissing(const QString& CacheFile) {
 
 namespace {
 
-enum class AccessProblem { Other, Folder, ReadOnly };
+enum class AccessProblem { Other, Folder, ReadOnly, Held };
 
 // Why a file cannot be opened for writing, as far as the file itself tells: a folder where
 // the file was, or a file (or disc) that is read-only. Neither is another program's doing,
-// and the messages say so and what helps.
-AccessProblem ProblemOf(const QString& FileName) {
+// and the messages say so and what helps. Or the open said why: another program holds it.
+AccessProblem ProblemOf(const QString& FileName, bool Held = false) {
   const QFileInfo Info(FileName);
+  if (Held && Info.isFile()) return AccessProblem::Held;
   if (Info.isDir()) return AccessProblem::Folder;
   if (Info.exists() && !Info.isWritable()) return AccessProblem::ReadOnly;
   return AccessProblem::Other;
@@ -63,9 +87,15 @@ AccessProblem ProblemOf(const QString& FileName) {
 
 }  // namespace
 
-QString CannotModifyTagsText(const QString& FileName) {
+QString CannotModifyTagsText(const QString& FileName, bool Held) {
   const QString Head = QStringLiteral("Cannot modify the tags for file: \r\n\r\n%1\r\n\r\n").arg(FileName);
-  switch (ProblemOf(FileName)) {
+  switch (ProblemOf(FileName, Held)) {
+    case AccessProblem::Held:
+      return Head + QStringLiteral("Another program holds the file and has not let go of it yet (a file server "
+                                   "keeping it for a client, or a program that is slow to give it back).\r\n\r\n"
+                                   "Press Retry to try to save again once that program has let go of it (Vantor2 "
+                                   "stops the track first, if it is playing it), or Cancel to leave the file as it "
+                                   "is.");
     case AccessProblem::Folder:
       return Head + QStringLiteral("There is a folder of that name now: the file was moved or replaced since it was "
                                    "read.\r\n\r\nPress Cancel, refresh the list and open the file again.");
@@ -87,9 +117,11 @@ QString CannotModifyTagsText(const QString& FileName) {
                     "stop the track and try to save again.");
 }
 
-QString UnableToWriteTagText(const QString& FileName) {
+QString UnableToWriteTagText(const QString& FileName, bool Held) {
   const QString Head = QStringLiteral("Vantor2 was unable to write the tag for file: \r\r%1 \r\r").arg(FileName);
-  switch (ProblemOf(FileName)) {
+  switch (ProblemOf(FileName, Held)) {
+    case AccessProblem::Held:
+      return Head + QStringLiteral("Another program holds the file and has not let go of it yet.");
     case AccessProblem::Folder:
       return Head + QStringLiteral("There is a folder of that name now: the file was moved or replaced since it was "
                                    "read. Refresh the list and open the file again.");
@@ -133,8 +165,10 @@ bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
     // writing (never creating or truncating), which a protected or held file refuses. It
     // never waits for another program that holds the file with a lease (a file server keeping
     // it for a client), nor asks it to let go: such a file, if it can be read, is saved
-    // through a new copy.
+    // through a new copy. One it holds with a write lease cannot even be read: the question
+    // says that another program holds it.
     const int Reader = platform::openRegular(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    bool Held = Reader < 0 && platform::heldByAnotherProgram(errno);
     const bool Leased = platform::leasedByAnotherProcess(Reader);
     if (Reader >= 0) ::close(Reader);
     if (Leased && Reader >= 0) return true;
@@ -143,12 +177,27 @@ bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
       ::close(Handle);
       return true;
     }
+    Held = Held || platform::heldByAnotherProgram(errno);
+    HeldAtLastLook_ = Held;
     if (!QFileInfo::exists(FileName)) return false;
-    if (dialogs().MessageDlg(CannotModifyTagsText(FileName), platform::MsgType::Confirmation,
+    if (dialogs().MessageDlg(CannotModifyTagsText(FileName, Held), platform::MsgType::Confirmation,
                              platform::Retry | platform::Cancel) != platform::Retry)
       return false;
     if (ReleaseFile_) ReleaseFile_();
     if (Wait_) Wait_();
+  }
+}
+
+bool TCacheHandler::LoadForSave(const QString& FileName, const TMP3Object& Tag, const std::function<bool()>& Load) {
+  for (;;) {
+    if (Load()) return true;
+    if (!Tag.FileHeld) return false;
+    if (!WaitForFileAccess(FileName)) {
+      if (QFileInfo::exists(FileName))
+        dialogs().MessageDlg(UnableToWriteTagText(FileName, HeldAtLastLook_), platform::MsgType::Information,
+                             platform::OK);
+      return false;
+    }
   }
 }
 
@@ -208,9 +257,13 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
 
   // One access test for both tags: a cancel here writes neither.
   if (!WaitForFileAccess(FileName)) {
-    dialogs().MessageDlg(UnableToWriteTagText(FileName), platform::MsgType::Information, platform::OK);
+    dialogs().MessageDlg(UnableToWriteTagText(FileName, HeldAtLastLook_), platform::MsgType::Information,
+                         platform::OK);
     return CommitAccessCancelled;
   }
+  // A file another program held may have been let go only now: what its tag takes is read
+  // from it as it is now, not as that program's hold hid it (no tag at all).
+  if (WriteID3v2) OldSize = TMP3Object(WriteID3v24_).GetTagSizeOfFile(FileName);
 
   const auto failed = [](const TMP3Object& Writer) {
     return quint8(Writer.WriteRefusedAsChanged ? CommitFileChanged : CommitWriteFailed);

@@ -14,6 +14,7 @@
 #include "platform/file_snapshot.h"
 
 class IMainForm;
+class TMP3Object;
 
 // What Commit reports. The advanced tag editor stops its walk on CommitAbort.
 enum TCommitResult : quint8 {
@@ -45,8 +46,18 @@ class TCacheHandler {
   static constexpr qint32 MinimumPadding = 2048;
 
   // True when the file can be opened for writing; otherwise asks Retry (the player lets go
-  // of the file, then a short wait) or Cancel (false).
+  // of the file, then a short wait) or Cancel (false). Never waits for another program that
+  // holds the file with a lease: the question says that program holds it.
   bool WaitForFileAccess(const QString& FileName);
+  // Whether the last look of WaitForFileAccess that failed was refused because another
+  // program holds the file.
+  bool HeldAtLastLook() const { return HeldAtLastLook_; }
+
+  // The load of FileName a save starts from (Load, a load into Tag). A file another program
+  // holds with a write lease cannot even be read, and is not waited for: it is asked about as
+  // the commit asks (WaitForFileAccess) and loaded once it can be. False when the load fails,
+  // or the user cancelled (then told that the tag was not written).
+  bool LoadForSave(const QString& FileName, const TMP3Object& Tag, const std::function<bool()>& Load);
 
   // Puts the cached tags into FileName. An empty cache name means "no such tag to write".
   // Loaded: the file as the load the cached tags were made from found it (TMP3Object's
@@ -74,17 +85,19 @@ class TCacheHandler {
   bool DeleteCacheFiles_ = true;
   ReleaseFileHook ReleaseFile_;
   WaitHook Wait_;
+  bool HeldAtLastLook_ = false;
   platform::FileSnapshot Committed_;
 };
 
 // "Cannot modify the tags for file: ..." with the file name: the access question's text,
 // also shown when a read-only mark cannot be cleared.
-QString CannotModifyTagsText(const QString& FileName);
+QString CannotModifyTagsText(const QString& FileName, bool Held = false);
 
 // "Vantor2 was unable to write the tag for file: ..." with the file name: shown when the
 // user gave up waiting for access to a file. Both texts name the cause when the file tells
-// it (a read-only file, a folder in its place) instead of guessing at another program.
-QString UnableToWriteTagText(const QString& FileName);
+// it (a read-only file, a folder in its place) or the open did (Held: another program holds
+// it) instead of guessing at another program.
+QString UnableToWriteTagText(const QString& FileName, bool Held = false);
 
 // The tag cache folder: the "Path" setting under Preferences\Cache (the user's cache folder
 // when unset), with a trailing "/"; made when missing.

@@ -14,6 +14,7 @@
 #include "core/PathChanges.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
+#include "platform/held_files.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
 #include "tags/size_text.h"
@@ -342,6 +343,33 @@ void TKZRContainer::PointRowAt(TKZRNode* Node, const QString& Path) {
   Node->Data.FileName = info.fileName();
   Node->Data.Available = info.isFile();
   model_->Refresh(Node);
+}
+
+void TKZRContainer::ShowHeld(TKZRNode* Node, const QString& FullPath, bool Fresh) {
+  if (Fresh) {
+    Node->Data = TKZRNodeData();
+    const qsizetype slash = FullPath.lastIndexOf(QLatin1Char('/'));
+    Node->Data.FileName = FullPath.mid(slash + 1);
+    Node->Data.Path = FullPath.left(slash + 1);
+  }
+  Node->Data.Available = true;
+  Node->Data.Held = true;
+  if (!held_) {
+    held_ = std::make_unique<platform::HeldFiles>();
+    connect(held_.get(), &platform::HeldFiles::letGo, this, [this](const QString& File) {
+      for (TKZRNode* n : HeldRowsOf(File))
+        if (n->Data.Held) ReadHeldRow(n);
+    });
+  }
+  held_->watch(FullPath);
+}
+
+std::vector<TKZRNode*> TKZRContainer::HeldRowsOf(const QString& FullPath) const {
+  // Only busy rows have their path made and compared: a look at every row's flag costs little.
+  std::vector<TKZRNode*> rows;
+  for (int row = 0; row < model_->Count(); ++row)
+    if (TKZRNode* n = model_->RawNode(row); n->Data.Held && n->Data.FullPath() == FullPath) rows.push_back(n);
+  return rows;
 }
 
 void TKZRContainer::ScrollToSelected() {

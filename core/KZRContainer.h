@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 #include "core/KZRListModel.h"
@@ -21,6 +22,9 @@ class QTreeView;
 class TPathChanges;
 class TViewBaseFrame;
 class TViewToPlaylistItem;
+namespace platform {
+class HeldFiles;
+}
 
 // Statistics of a list's selection. Sums are 64-bit: a few large files must not wrap.
 struct TSelectionStruct {
@@ -227,6 +231,16 @@ class TKZRContainer : public QObject, public ISelectableList {
   void RestoreSort();
   // The row shows the file at Path now: its folder, name and whether it is there.
   void PointRowAt(TKZRNode* Node, const QString& Path);
+  // Another program holds FullPath with a lease and is slow to let go of it (a file server
+  // keeping a client's lease): the window does not wait for it. The row shows the file as
+  // busy (TKZRNodeData::Held: in italics, its tool tip saying so), with what it showed kept
+  // unless Fresh (then its name and folder alone, its tags unread), and is read again
+  // (ReadHeldRow) once that program lets go, which is waited for off the window's thread.
+  void ShowHeld(TKZRNode* Node, const QString& FullPath, bool Fresh);
+  // Reads again a busy row whose file was let go (or is gone); the row is repainted.
+  virtual void ReadHeldRow(TKZRNode* Node) { ReinitItem(Node); }
+  // The busy rows of the file FullPath; the base looks at every row.
+  virtual std::vector<TKZRNode*> HeldRowsOf(const QString& FullPath) const;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   TViewBaseFrame* frame_;
@@ -247,6 +261,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   // they are).
   QItemSelection rowsWhere(const std::function<bool(const TKZRNode&)>& Test, bool Filled = true) const;
   std::vector<TKZRNode*> nodesToExport(bool SelectedOnly) const;
+  // Waits for the files of busy rows; made with the first one.
+  std::unique_ptr<platform::HeldFiles> held_;
 
   // The selected nodes in list order, computed once per change of selection or rows.
   mutable std::vector<TKZRNode*> selectedCache_;

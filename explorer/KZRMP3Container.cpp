@@ -12,7 +12,6 @@
 #include "core/PathChanges.h"
 #include "platform/command_report.h"
 #include "platform/dialogs.h"
-#include "platform/held_files.h"
 #include "platform/shell_watcher.h"
 #include "tags/MP3Object.h"
 
@@ -283,16 +282,7 @@ bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
     loadErrorSet_.insert(FullPath);
   }
   if (!read && object_->FileHeld) {
-    // Another program holds the file and is slow to let go (a file server keeping a client's
-    // lease): the window does not wait for it. The row shows the file as busy, and is read
-    // once that program lets go, which is waited for off the window's thread.
-    Node->Data = TKZRNodeData();
-    const qsizetype slash = FullPath.lastIndexOf(QLatin1Char('/'));
-    Node->Data.FileName = FullPath.mid(slash + 1);
-    Node->Data.Path = FullPath.left(slash + 1);
-    Node->Data.Available = true;
-    Node->Data.Held = true;
-    heldFiles().watch(FullPath);
+    ShowHeld(Node, FullPath, true);
     return true;
   }
   if (!read) return false;
@@ -301,17 +291,14 @@ bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
   return true;
 }
 
-platform::HeldFiles& TKZRMP3Container::heldFiles() {
-  if (!held_) {
-    held_ = std::make_unique<platform::HeldFiles>();
-    connect(held_.get(), &platform::HeldFiles::letGo, this, [this](const QString& File) {
-      TKZRNode* n = rowOf(File);
-      if (!n || !n->Data.Held) return;
-      RefreshItem(n);
-      reportLoadErrors(true);
-    });
-  }
-  return *held_;
+void TKZRMP3Container::ReadHeldRow(TKZRNode* Node) {
+  RefreshItem(Node);
+  reportLoadErrors(true);
+}
+
+std::vector<TKZRNode*> TKZRMP3Container::HeldRowsOf(const QString& FullPath) const {
+  if (TKZRNode* n = rowOf(FullPath)) return {n};
+  return {};
 }
 
 void TKZRMP3Container::forgetLoadErrors() {

@@ -16,7 +16,6 @@
 class TMP3Object;
 
 namespace platform {
-class HeldFiles;
 class ShellWatcher;
 }
 
@@ -147,6 +146,9 @@ class TKZRMP3Container : public TKZRContainer {
 
  protected:
   void InitItem(TKZRNode* Node) override;
+  // A busy row whose file was let go is read again; a damaged tag found then is noted in a line.
+  void ReadHeldRow(TKZRNode* Node) override;
+  std::vector<TKZRNode*> HeldRowsOf(const QString& FullPath) const override;
 
  private:
   bool scan(const QString& Folder, bool Recursive, bool NamesOnly);
@@ -162,9 +164,6 @@ class TKZRMP3Container : public TKZRContainer {
   // Quick-loads FullPath into Node's record; false when the file could not be read. A file
   // another program holds gets a busy row (TKZRNodeData::Held), read again once it is let go.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
-  // Waits for the files of busy rows off the window's thread; made with the first one.
-  platform::HeldFiles& heldFiles();
-  std::unique_ptr<platform::HeldFiles> held_;
   // Fills one row of the load and counts it for the progress report.
   void fillItem(TKZRNode* Node, const QString& File);
   // Appends and fills rows for Files[From .. To - 1], stopping early once BudgetMs have

@@ -142,12 +142,15 @@ void setOggValues(TMP3Object& File, const TQuickTagValues& V, TQuickTagFields Fi
 }
 
 bool writeOgg(const QString& FileName, const TQuickTagValues& Values, TQuickTagFields Fields,
-              const TQuickTagWrite& Options, bool OverrideReadOnly, platform::FileSnapshot* WrittenFile) {
+              const TQuickTagWrite& Options, TCacheHandler& Handler, platform::FileSnapshot* WrittenFile) {
   // The file's comments as they are now, the changed fields on top: nothing the editor
   // does not show is written, and only into the file as this load found it.
-  TMP3Object Ogg(Options.WriteID3v24, true, OverrideReadOnly);
+  TMP3Object Ogg(Options.WriteID3v24, true, Handler.OverrideReadOnly());
   QString Error;
-  bool Written = Ogg.LoadFromFile(FileName) && Ogg.OggReader();
+  const bool Loaded = Handler.LoadForSave(FileName, Ogg, [&] { return Ogg.LoadFromFile(FileName); });
+  // Given up while another program held it: said already.
+  if (!Loaded && Ogg.FileHeld) return false;
+  bool Written = Loaded && Ogg.OggReader();
   if (Written) {
     setOggValues(Ogg, Values, Fields & QuickTagOggFields());
     Written = Ogg.WriteOggComments(FileName, &Error);
@@ -253,7 +256,7 @@ void SetQuickTagID3v1Values(TMP3Object& Tag, const TQuickTagValues& V, TQuickTag
 bool WriteQuickTagValues(const QString& FileName, const TQuickTagValues& Values, TQuickTagFields Fields,
                          const TQuickTagWrite& Options, TCacheHandler& Handler, platform::FileSnapshot* WrittenFile) {
   if (TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis)
-    return writeOgg(FileName, Values, Fields, Options, Handler.OverrideReadOnly(), WrittenFile);
+    return writeOgg(FileName, Values, Fields, Options, Handler, WrittenFile);
 
   const QString ID32Cache = Options.CacheBase + QStringLiteral(".ID32");
   const QString ID31Cache = Options.CacheBase + QStringLiteral(".ID31");
@@ -263,7 +266,7 @@ bool WriteQuickTagValues(const QString& FileName, const TQuickTagValues& Values,
   TMP3Object Tag(Options.WriteID3v24, true);
   TQuickTagValues Written = Values;
   if (Options.MergeWithOld) {
-    if (!Tag.LoadFromFile(FileName)) return false;
+    if (!Handler.LoadForSave(FileName, Tag, [&] { return Tag.LoadFromFile(FileName); })) return false;
     // What the file holds now, whatever the editor read earlier, with the changes on top.
     Written = mergedValues(LoadQuickTagValues(Tag), Values, Fields);
   } else {

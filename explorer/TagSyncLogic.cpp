@@ -98,14 +98,16 @@ bool TTagSyncLogic::SyncFile(TMP3Object& Object, TCacheHandler& Handler, const Q
   Object.Clear();
   QString Written2, Written1;
   if (Options_.Mode == 0) {
-    if (!Object.LoadFromFile(FileName, true, true, false, true)) return false;
+    if (!Handler.LoadForSave(FileName, Object, [&] { return Object.LoadFromFile(FileName, true, true, false, true); }))
+      return false;
     if (!Object.HasID3v1Tag()) return true;
     CopyFields(Object);
     // A cache file left by someone else is never committed as ours.
     if (QFile::exists(ID32CacheFile) || !Object.SaveID32(ID32CacheFile)) return false;
     Written2 = ID32CacheFile;
   } else {
-    if (!Object.LoadFromFile(FileName, true, true, false, false)) return false;
+    if (!Handler.LoadForSave(FileName, Object, [&] { return Object.LoadFromFile(FileName, true, true, false, false); }))
+      return false;
     if (!Object.HasID3v2Tag()) return true;
     CopyFields(Object);
     if (QFile::exists(ID31CacheFile) || !Object.SaveID31(ID31CacheFile)) return false;

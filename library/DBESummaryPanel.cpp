@@ -108,7 +108,7 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
   WaitCursor Wait;
   if (TDBESummary::IsAudioFile(D.ItemType)) {
     if (FullPath != SummaryFrame->ShownItem || SummaryRefresh) {
-      const bool Exists = ShowAudioFile(D, FullPath);
+      const bool Exists = ShowAudioFile(Node, FullPath);
       EnableMainAction(QStringLiteral("actProperties"), Exists);
     }
   } else {
@@ -123,18 +123,28 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
   SummaryRefresh = false;
 }
 
-bool TDBEViewBaseFrame::ShowAudioFile(const TKZRNodeData& Row, const QString& FullPath) {
+bool TDBEViewBaseFrame::ShowAudioFile(TKZRNode* Node, const QString& FullPath) {
+  const TKZRNodeData& Row = Node->Data;
   SummaryFrame->ShownItem = FullPath;
   SummaryFrame->ShowItem(Row.Path, Row.FileName, true);
   const QFileInfo File(FullPath);
   const bool Exists = Row.Available && File.isFile();
   // The record says what the file was when it was catalogued; the summary shows the file
   // as it is now (another program may have retagged it since): its size, its tags (as
-  // far as they can be told from the file's ends, for an MPEG file) and its pictures.
+  // far as they can be told from the file's ends, for an MPEG file) and its pictures. A
+  // file another program holds cannot be looked into now: the summary shows the record's
+  // tags, the row shows the file busy, and the summary looks again once it is let go.
   TKZRNodeData Now = Row;
+  bool Held = false;
   if (Exists) {
     Now.FileSize = File.size();
-    if (Row.ItemType == 0) Now.TagKinds = TMP3Object::DetectTags(FullPath);
+    if (Row.ItemType == 0) {
+      const quint8 Tags = TMP3Object::DetectTags(FullPath, &Held);
+      if (!Held)
+        Now.TagKinds = Tags;
+      else if (!Node->Parent)
+        Container_->ShowHeldFile(Node);
+    }
   }
   ShowSummaryLines(TDBESummary::AudioFileLines(Now));
   // The file name box keeps its caption (and with it its access key) and the tag line.
@@ -143,7 +153,7 @@ bool TDBEViewBaseFrame::ShowAudioFile(const TKZRNodeData& Row, const QString& Fu
   SummaryFrame->SetTagState(Now.TagKinds);
   SummaryFrame->RenameSpeedButton->setEnabled(Exists);
   QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
-  if (Exists && (!Panel || Panel->isChecked()) && SummaryShown()) {
+  if (Exists && !Held && (!Panel || Panel->isChecked()) && SummaryShown()) {
     LoadSummaryPictures(*SummaryFrame, FullPath, MainForm_);
   } else {
     SummaryFrame->ClearPictures();
@@ -158,7 +168,7 @@ void TDBEViewBaseFrame::FollowFileChange(const QString& FileName) {
   TKZRNode* Node = Selected.front();
   if (Node->Parent || !TDBESummary::IsAudioFile(Node->Data.ItemType)) return;
   WaitCursor Wait;
-  ShowAudioFile(Node->Data, Container_->GetItemFileName(Node));
+  ShowAudioFile(Node, Container_->GetItemFileName(Node));
 }
 
 void TDBEViewBaseFrame::SetWatcher(platform::ShellWatcher* Watcher) {

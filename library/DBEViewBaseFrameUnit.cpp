@@ -100,6 +100,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   Container_ = std::make_unique<TKZRDBEContainer>(this, DBEListView, DatabaseViewKey(), Underline, Italic);
   if (LibraryModule) Container_->Database = &LibraryModule->Database();
   connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this, &TDBEViewBaseFrame::DBEListViewChange);
+  connect(Container_.get(), &TKZRDBEContainer::HeldFileLetGo, this, &TDBEViewBaseFrame::FollowFileChange);
   connect(DBEListView, &QTreeView::clicked, this, [this] {
     ListActive_ = true;
     UpdateSummary();

@@ -224,7 +224,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void ShowSummaryLines(const TDBESummaryLines& Lines);
   void ShowSingleItem(TKZRNode* Node);
   // The one audio file of the selection; true when its file is there.
-  bool ShowAudioFile(const TKZRNodeData& Row, const QString& FullPath);
+  bool ShowAudioFile(TKZRNode* Node, const QString& FullPath);
   void WatchShownFolder();
   void ShowSelection(int Count);
   void ApplyCommandStates();

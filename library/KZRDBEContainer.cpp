@@ -547,13 +547,42 @@ bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QStr
 
 void TKZRDBEContainer::UpdateSelectedTagMasks(platform::Connection& Db) {
   for (TKZRNode* node : SelectedNodes()) {
-    const QString file = node->Data.FullPath();
-    if (!QFileInfo(file).isFile()) continue;
-    const quint8 tags = TMP3Object::DetectTags(file);
-    Db.execute(QStringLiteral("UPDATE tblDetail SET tags = ? WHERE id = ?"), {int(tags), node->Data.ID});
-    node->Data.TagKinds = tags;
+    if (!QFileInfo(node->Data.FullPath()).isFile()) continue;
+    if (!updateTagMask(Db, node)) {
+      // Not written as "no tags": the mask waits for the file.
+      maskWanted_.insert(node->Data.ID);
+      ShowHeldFile(node);
+    }
     InvalidateItem(node);
   }
+}
+
+bool TKZRDBEContainer::updateTagMask(platform::Connection& Db, TKZRNode* Node) {
+  bool held = false;
+  const quint8 tags = TMP3Object::DetectTags(Node->Data.FullPath(), &held);
+  if (held) return false;
+  Db.execute(QStringLiteral("UPDATE tblDetail SET tags = ? WHERE id = ?"), {int(tags), Node->Data.ID});
+  Node->Data.TagKinds = tags;
+  return true;
+}
+
+void TKZRDBEContainer::ReadHeldRow(TKZRNode* Node) {
+  // The row's columns are the record's: only the mark goes, and what waited for the file.
+  Node->Data.Held = false;
+  const QString file = Node->Data.FullPath();
+  if (maskWanted_.contains(Node->Data.ID) && Database && QFileInfo(file).isFile()) {
+    try {
+      if (!updateTagMask(*Database, Node)) {
+        ShowHeldFile(Node);  // taken again meanwhile
+        return;
+      }
+    } catch (const platform::DatabaseError&) {
+      // The record keeps its mask, as when the library cannot be written at all.
+    }
+  }
+  maskWanted_.remove(Node->Data.ID);
+  InvalidateItem(Node);
+  emit HeldFileLetGo(file);
 }
 
 void TKZRDBEContainer::SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName) {

@@ -4,6 +4,7 @@
 // are not available, shows the entries of a mix as child rows fetched when the row is
 // expanded, and refreshes single items after edits.
 
+#include <QSet>
 #include <QVariantList>
 #include <functional>
 
@@ -68,8 +69,12 @@ class TKZRDBEContainer : public TKZRContainer {
   // is gone are deleted. True when one was deleted.
   bool RefreshSelectedItems(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                             const QString& RemovableDrives);
-  // Writes the tag mask of each selected existing file into its record.
+  // Writes the tag mask of each selected existing file into its record. A file another
+  // program holds is shown busy (ShowHeldFile), and its mask is written once it is let go.
   void UpdateSelectedTagMasks(platform::Connection& Db);
+  // A look at the row's file was refused because another program holds it (a lease it is
+  // slow to give back): the row shows it busy until that program lets go, then HeldFileLetGo.
+  void ShowHeldFile(TKZRNode* Node) { ShowHeld(Node, Node->Data.FullPath(), false); }
   void RemapSelectedPaths(const QString& NewFolder);
   void SetFocusedFileName(const QString& FullPath);
 
@@ -81,7 +86,20 @@ class TKZRDBEContainer : public TKZRContainer {
   static void SetReadStepHookForTests(
       std::function<void(ReadStep Step, const std::function<bool()>& Cancelled)> Hook);
 
+ signals:
+  // The file of a busy row was let go (or is gone): what was shown of it may be looked at again.
+  void HeldFileLetGo(const QString& FullPath);
+
+ protected:
+  void ReadHeldRow(TKZRNode* Node) override;
+
  private:
+  // Writes the tag mask of the node's file into its record; false when another program holds
+  // the file (nothing is written then).
+  bool updateTagMask(platform::Connection& Db, TKZRNode* Node);
+  // The records of busy rows whose tag mask is to be written once their file is let go.
+  QSet<int> maskWanted_;
+
   // What the rows of one reading share: their repeated texts, the length texts made, and
   // the days on which the clock does not change.
   struct TRowReading {

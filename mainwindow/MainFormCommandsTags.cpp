@@ -57,7 +57,8 @@ bool AccessForWrite(TCacheHandler& Handler, const QString& FileName, std::option
     }
   }
   if (Handler.WaitForFileAccess(FileName)) return true;
-  platform::dialogs().MessageDlg(UnableToWriteTagText(FileName), platform::MsgType::Information, platform::OK);
+  platform::dialogs().MessageDlg(UnableToWriteTagText(FileName, Handler.HeldAtLastLook()),
+                                 platform::MsgType::Information, platform::OK);
   return false;
 }
 
@@ -83,8 +84,10 @@ bool TMainFormCommands::ClearTagsOfFile(const QString& FileName, bool KeepID3v1,
   if (!QFileInfo(FileName).isFile()) return false;
   const quint8 Removed = (KeepID3v1 ? 0 : TMP3Object::BitID3v1) | (KeepID3v2 ? 0 : TMP3Object::BitID3v2) |
                          (KeepLyrics3 ? 0 : TMP3Object::BitLyrics3);
-  // A file without the tags to remove is left as it is, byte for byte.
-  if ((TMP3Object::DetectTags(FileName) & Removed) == 0) return true;
+  // A file without the tags to remove is left as it is, byte for byte. One another program
+  // holds cannot be looked into now: the wait for access below says so.
+  bool Held = false;
+  if ((TMP3Object::DetectTags(FileName, &Held) & Removed) == 0 && !Held) return true;
   TCacheHandler Handler(MainForm_);
   std::optional<WriteAccess> Override;
   if (!AccessForWrite(Handler, FileName, Override)) return false;
@@ -110,7 +113,8 @@ bool TMainFormCommands::SwitchFieldsOfFile(const QString& FileName, const QStrin
   // Its tags' bytes kept with its state: the read-only mark cleared before an Ogg file's
   // write changes the file's status, not its bytes.
   Object.SnapshotBytes = true;
-  if (!Object.LoadFromFile(FileName, true, true, true, true)) return false;
+  if (!Handler.LoadForSave(FileName, Object, [&] { return Object.LoadFromFile(FileName, true, true, true, true); }))
+    return false;
   QString A, B;
   Object.GetFieldByName(FieldA, A);
   Object.GetFieldByName(FieldB, B);
@@ -157,7 +161,8 @@ bool TMainFormCommands::RateFile(const QString& FileName, int Rating) {
   TCacheHandler Handler(MainForm_);
   TMP3Object Object(MainForm_->GetWriteID3v24(), false, Handler.OverrideReadOnly());
   Object.Clear();
-  if (!Object.LoadFromFile(FileName, true, true, true, true)) return false;
+  if (!Handler.LoadForSave(FileName, Object, [&] { return Object.LoadFromFile(FileName, true, true, true, true); }))
+    return false;
   Object.SetTXXXByDescription(TMP3Object::RatingDescription, QString::number(Rating));
   QString Temporary = MainForm_->GetTemporaryFolder();
   if (Temporary.isEmpty()) Temporary = platform::defaultTemporaryFolder();

@@ -1,13 +1,18 @@
 #include "platform/sound.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/open_file.h"
 #include "platform/sound_decoders.h"
 
 namespace platform {
@@ -124,15 +129,32 @@ Sound::~Sound() { close(); }
 
 bool Sound::open(const QString& fileName) {
   close();
+  // Opened once, for every decoder tried: not waiting on a pipe or a device that took the
+  // name, nor, on the window's thread, for another program that holds the file with a lease
+  // (open_file.h), which is said instead.
+  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int why = errno;
+    if (fd >= 0) ::close(fd);
+    LastError = fd >= 0 ? QStringLiteral("File format not recognised (Not a regular file)")
+                : heldByAnotherProgram(why)
+                    ? QStringLiteral("%1 cannot be played now: %2. Play it again once that program has let go of it.")
+                          .arg(fileName, QString::fromLatin1(heldByAnotherProgramText()))
+                    : QStringLiteral("File format not recognised (%1)").arg(QString::fromLocal8Bit(std::strerror(why)));
+    return false;
+  }
   QString moduleError, error;
   std::unique_ptr<sound_detail::Decoder> decoder;
   sound_detail::ModuleDecoder* module = nullptr;
-  if (auto m = sound_detail::openModule(fileName, moduleError)) {
+  if (auto m = sound_detail::openModule(fd, moduleError)) {
     module = m.get();
     decoder = std::move(m);
-  } else if (!(decoder = sound_detail::openVorbis(fileName, error))) {
-    decoder = sound_detail::openMpeg(fileName, error);
+  } else if (!(decoder = sound_detail::openVorbis(fd, error))) {
+    decoder = sound_detail::openMpeg(fd, error);
   }
+  // Each decoder keeps a handle of its own.
+  ::close(fd);
   if (!decoder) {
     LastError = QStringLiteral("File format not recognised (%1)").arg(error);
     return false;
@@ -141,7 +163,7 @@ bool Sound::open(const QString& fileName) {
   Decoder = std::move(decoder);
   Module = module;
   CDTrack = false;
-  FileBytes = module ? 0 : QFileInfo(fileName).size();
+  FileBytes = module ? 0 : qint64(status.st_size);
   Frame = 0;
   Playing = Paused = Ended = false;
   return true;

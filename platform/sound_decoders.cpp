@@ -27,6 +27,52 @@
 namespace platform::sound_detail {
 namespace {
 
+// One reader's own way into the file opened for playing: a handle of its own (a duplicate of
+// the one opened) read at a position of its own, so that the decoders tried on the file and
+// the count beside the player never move each other's place, and none of them opens the file
+// again by its name (which may lead to another file by then, or wait for another program's
+// lease on the window's thread).
+class FileReader {
+ public:
+  // A reader of the file open as `fd`; invalid when no handle can be had.
+  explicit FileReader(int fd) : Fd(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1) {}
+  ~FileReader() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  bool valid() const { return Fd >= 0; }
+  int handle() const { return Fd; }
+  // Up to `bytes` bytes from the position on; -1 on an error.
+  qint64 read(void* buffer, size_t bytes) {
+    ssize_t got = 0;
+    do got = ::pread(Fd, buffer, bytes, off_t(Offset));
+    while (got < 0 && errno == EINTR);
+    if (got > 0) Offset += got;
+    return got;
+  }
+  // The new position, or -1 (the position stays) when it would fall before the file's start.
+  qint64 seek(qint64 offset, int whence) {
+    qint64 base = 0;
+    if (whence == SEEK_CUR) {
+      base = Offset;
+    } else if (whence == SEEK_END) {
+      struct stat status {};
+      if (::fstat(Fd, &status) != 0) return -1;
+      base = qint64(status.st_size);
+    } else if (whence != SEEK_SET) {
+      return -1;
+    }
+    if (base + offset < 0) return -1;
+    return Offset = base + offset;
+  }
+  qint64 tell() const { return Offset; }
+
+ private:
+  int Fd;
+  qint64 Offset = 0;
+};
+
 // Modules are rendered at one fixed rate in stereo.
 constexpr int kModuleRate = 44100;
 // Larger module files are refused rather than read into memory.
@@ -104,35 +150,32 @@ std::function<void(qint64)>& countReadHook() {
 // The file under a libmpg123 handle: read through our own calls, so that reads are counted
 // per thread and a scan running beside the player can be called off between two reads.
 struct MpegFile {
-  int Fd = -1;
+  MpegFile(int fd, const std::atomic<bool>* cancel) : File(fd), Cancel(cancel) {}
+  FileReader File;
   const std::atomic<bool>* Cancel = nullptr;  // when set, reads fail and the scan ends
   bool Counting = false;  // the handle of the background count
   qint64 CountedBytes = 0;  // read by the count under way
 
+  int handle() const { return File.handle(); }
   static mpg123_ssize_t read(void* handle, void* buffer, size_t bytes) {
     auto* file = static_cast<MpegFile*>(handle);
     if (file->Cancel && file->Cancel->load()) return -1;
-    ssize_t got = 0;
-    do got = ::read(file->Fd, buffer, bytes);
-    while (got < 0 && errno == EINTR);
+    const qint64 got = file->File.read(buffer, bytes);
     if (got > 0) t_mpegBytesRead += got;
     if (file->Counting && got > 0 && countReadHook()) countReadHook()(file->CountedBytes += got);
-    return got;
+    return mpg123_ssize_t(got);
   }
   static off_t seek(void* handle, off_t offset, int whence) {
-    return ::lseek(static_cast<MpegFile*>(handle)->Fd, offset, whence);
+    return off_t(static_cast<MpegFile*>(handle)->File.seek(qint64(offset), whence));
   }
-  static void cleanup(void* handle) {
-    auto* file = static_cast<MpegFile*>(handle);
-    ::close(file->Fd);
-    delete file;
-  }
+  static void cleanup(void* handle) { delete static_cast<MpegFile*>(handle); }
 };
 
-// A libmpg123 handle on a regular file, giving signed 16-bit samples at `rate` and
-// `channels` (0: the first the stream offers, any of mono and stereo); null with `error`.
-mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, const std::atomic<bool>* cancel,
-                              QString& error, MpegFile** opened = nullptr) {
+// A libmpg123 handle on the regular file open as `fd` (through a reader of its own), giving
+// signed 16-bit samples at `rate` and `channels` (0: the first the stream offers, any of mono
+// and stereo); null with `error`.
+mpg123_handle* openMpegHandle(int fd, long rate, int channels, const std::atomic<bool>* cancel, QString& error,
+                              MpegFile** opened = nullptr) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { mpg123_init(); });
   int code = MPG123_OK;
@@ -152,17 +195,14 @@ mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, 
     for (size_t i = 0; i < count; ++i)
       mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
-  // Not blocking on a pipe or a device: only a regular file is read.
-  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
-    if (fd >= 0) ::close(fd);
+  auto* file = new MpegFile(fd, cancel);
+  if (!file->File.valid()) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    delete file;
     mpg123_delete(handle);
     return nullptr;
   }
   mpg123_replace_reader_handle(handle, &MpegFile::read, &MpegFile::seek, &MpegFile::cleanup);
-  auto* file = new MpegFile{fd, cancel};
   if (mpg123_open_handle(handle, file) != MPG123_OK) {
     error = QString::fromUtf8(mpg123_strerror(handle));
     mpg123_close(handle);  // closes the file through the clean-up
@@ -177,9 +217,7 @@ mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, 
 // The samples a Fraunhofer VBRI header in the stream's first frame counts (its frames times
 // the samples of a frame); 0 when there is none. libmpg123 reads Xing and Info headers
 // itself, not this one. Reads a few kilobytes after the ID3v2 tag, however long the tag.
-qint64 vbriSamples(const QString& fileName) {
-  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return 0;
+qint64 vbriSamples(int fd) {
   auto readAt = [fd](qint64 offset, qsizetype size) {
     QByteArray bytes(size, '\0');
     const ssize_t got = ::pread(fd, bytes.data(), size_t(size), off_t(offset));
@@ -194,7 +232,6 @@ qint64 vbriSamples(const QString& fileName) {
     start = 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9)) + ((quint8(tag[5]) & 0x10) ? 10 : 0);
   }
   const QByteArray head = readAt(start, 4096);
-  ::close(fd);
   // The VBRI header stands 32 bytes after the first frame's 4-byte header.
   constexpr qsizetype kOffset = 36, kSize = 18;
   for (qsizetype at = 0; at + kOffset + kSize <= head.size(); ++at) {
@@ -216,15 +253,17 @@ void closeMpegHandle(mpg123_handle* handle) {
 
 class MpegDecoder final : public Decoder {
  public:
-  MpegDecoder(mpg123_handle* handle, const MpegFile& file, const QString& fileName, int rate, int channels)
-      : Rate(rate), Channels(channels), Handle(handle), OpenedSize(stampOf(file.Fd).Size) {
+  // `file` is the handle's own, which lives as long as the decoder.
+  MpegDecoder(mpg123_handle* handle, const MpegFile& file, int rate, int channels)
+      : Rate(rate), Channels(channels), Handle(handle), OpenedSize(stampOf(file.handle()).Size) {
     // What the stream's Xing, Info or VBRI header says, else an estimate from the bit rate
     // and the size: enough to start with. The exact count needs every frame's header, which
     // a scan of the whole file beside the player gives.
-    const qint64 vbri = vbriSamples(fileName);
+    const qint64 vbri = vbriSamples(file.handle());
     const off_t estimate = mpg123_length(handle);
     Estimate = vbri > 0 ? vbri : estimate > 0 ? qint64(estimate) : 0;
-    Scanner = std::thread([this, fileName] { Scan(fileName); });
+    const int fd = file.handle();
+    Scanner = std::thread([this, fd] { Scan(fd); });
   }
   ~MpegDecoder() override {
     Cancel = true;
@@ -276,18 +315,20 @@ class MpegDecoder final : public Decoder {
   // is then made again, a few times; a file that changes under every count, or that no
   // longer holds a frame to count (cut to nothing), keeps the estimate, scaled to the
   // file's size now.
-  void Scan(const QString& fileName) {
+  // Through the file the player plays (a reader of its own), never another one that took its
+  // name since.
+  void Scan(int fd) {
     QString error;
     MpegFile* file = nullptr;
-    mpg123_handle* handle = openMpegHandle(fileName, Rate, Channels, &Cancel, error, &file);
+    mpg123_handle* handle = openMpegHandle(fd, Rate, Channels, &Cancel, error, &file);
     if (!handle) return;
     file->Counting = true;
     bool counted = false;
     for (int attempt = 0; attempt < kCountAttempts && !counted && !Cancel; ++attempt) {
-      const FileStamp before = stampOf(file->Fd);
+      const FileStamp before = stampOf(file->handle());
       file->CountedBytes = 0;
       if (mpg123_scan(handle) != MPG123_OK || Cancel) break;
-      if (!(stampOf(file->Fd) == before)) continue;
+      if (!(stampOf(file->handle()) == before)) continue;
       off_t* offsets = nullptr;
       off_t step = 0;
       size_t fill = 0;
@@ -301,7 +342,7 @@ class MpegDecoder final : public Decoder {
       counted = true;
     }
     if (Exact.load() <= 0 && !Cancel && OpenedSize > 0) {
-      const FileStamp now = stampOf(file->Fd);
+      const FileStamp now = stampOf(file->handle());
       if (now.Size != OpenedSize) Estimate = qint64(double(Estimate.load()) * double(now.Size) / double(OpenedSize));
     }
     closeMpegHandle(handle);
@@ -415,17 +456,26 @@ quint32 cdDiscId(const QString& device, QString& error) {
   return discId(tocOffsets(*toc));
 }
 
-std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+std::unique_ptr<ModuleDecoder> openModule(int fd, QString& error) {
+  FileReader file(fd);
+  struct stat status {};
+  if (!file.valid() || ::fstat(file.handle(), &status) != 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
     return nullptr;
   }
-  if (file.size() > kMaxModuleBytes) {
+  if (status.st_size > kMaxModuleBytes) {
     error = QStringLiteral("Not a module");
     return nullptr;
   }
-  const QByteArray data = file.readAll();
+  // As much as the file holds now, up to the bound.
+  QByteArray data(qsizetype(status.st_size), '\0');
+  qsizetype got = 0;
+  while (got < data.size()) {
+    const qint64 n = file.read(data.data() + got, size_t(data.size() - got));
+    if (n <= 0) break;
+    got += qsizetype(n);
+  }
+  data.truncate(got);
   // Only files whose header names a module format are handed to the loader: the loader
   // is lenient enough to take some stream files for modules.
   int probeError = 0;
@@ -450,20 +500,41 @@ std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& erro
   return std::make_unique<OpenMptDecoder>(module);
 }
 
-std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error) {
+std::unique_ptr<Decoder> openVorbis(int fd, QString& error) {
   auto decoder = std::make_unique<VorbisDecoder>();
-  if (ov_fopen(QFile::encodeName(fileName).constData(), &decoder->File) != 0) {
-    // ov_fopen leaves nothing to clear when it fails.
+  auto file = std::make_unique<FileReader>(fd);
+  if (!file->valid()) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return nullptr;
+  }
+  const ov_callbacks callbacks = {
+      [](void* buffer, size_t size, size_t count, void* source) -> size_t {
+        // An error leaves errno set, which is how the library tells it from the end.
+        const qint64 got = size * count == 0 ? 0 : static_cast<FileReader*>(source)->read(buffer, size * count);
+        return got > 0 ? size_t(got) / size : 0;
+      },
+      [](void* source, ogg_int64_t offset, int whence) {
+        return static_cast<FileReader*>(source)->seek(qint64(offset), whence) < 0 ? -1 : 0;
+      },
+      [](void* source) {
+        delete static_cast<FileReader*>(source);
+        return 0;
+      },
+      [](void* source) { return long(static_cast<FileReader*>(source)->tell()); }};
+  if (ov_open_callbacks(file.get(), &decoder->File, nullptr, 0, callbacks) != 0) {
+    // A failed open leaves nothing to clear, and its source is not closed: the reader goes here.
     decoder->File = OggVorbis_File{};
     error = QStringLiteral("Not an Ogg Vorbis stream");
     return nullptr;
   }
+  // Closed by the decoder's clear from now on.
+  file.release();
   return decoder;
 }
 
-std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
+std::unique_ptr<Decoder> openMpeg(int fd, QString& error) {
   MpegFile* file = nullptr;
-  mpg123_handle* handle = openMpegHandle(fileName, 0, 0, nullptr, error, &file);
+  mpg123_handle* handle = openMpegHandle(fd, 0, 0, nullptr, error, &file);
   if (!handle) return nullptr;
   long rate = 0;
   int channels = 0, encoding = 0;
@@ -475,7 +546,18 @@ std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
   // Signed 16-bit samples at the stream's own rate and channel count.
   mpg123_format_none(handle);
   mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16);
-  return std::make_unique<MpegDecoder>(handle, *file, fileName, int(rate), channels);
+  return std::make_unique<MpegDecoder>(handle, *file, int(rate), channels);
+}
+
+std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
+  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return nullptr;
+  }
+  std::unique_ptr<Decoder> decoder = openMpeg(fd, error);
+  ::close(fd);
+  return decoder;
 }
 
 qint64 mpegBytesReadByThisThread() { return t_mpegBytesRead; }

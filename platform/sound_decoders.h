@@ -39,9 +39,13 @@ class ModuleDecoder : public Decoder {
   virtual void setStereoSeparation(int percent) = 0;
 };
 
-// Each returns null when the file is not of its kind; `error` then says why.
-std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error);
-std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error);
+// Each reads the regular file open (for reading) as `fd` through a handle of its own, so the
+// caller closes `fd` when it likes and no decoder opens the file again by its name; each
+// returns null when the file is not of its kind, `error` then saying why.
+std::unique_ptr<ModuleDecoder> openModule(int fd, QString& error);
+std::unique_ptr<Decoder> openVorbis(int fd, QString& error);
+std::unique_ptr<Decoder> openMpeg(int fd, QString& error);
+// The same, opening the file by its name first.
 std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error);
 // MPEG streams open without reading the whole file: the length comes from the stream's
 // header or an estimate at first, and a scan on a thread of its own makes it exact.

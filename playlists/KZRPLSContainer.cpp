@@ -176,20 +176,29 @@ void TKZRPLSContainer::initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Ite
   d.LengthText = SecondsToText(Item.Length, false);
 }
 
-void TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName) {
+bool TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName) {
   // The load empties the reader first: nothing of the previous file shows for this one.
   ++tagReads_;
-  reader_->QuickLoadFromFile(FileName, true, true, false, true);
+  if (!reader_->QuickLoadFromFile(FileName, true, true, false, true) && reader_->FileHeld) return false;
   Data = TKZRNodeData();
   FillRecordFromObject(Data, *reader_, FileName, dateMask_);
   Data.ItemType = 0;
+  return true;
 }
 
 void TKZRPLSContainer::readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item) {
   TKZRNodeData& d = Node->Data;
+  if (Item) Node->Index = Item->Index;
   if (QFileInfo(FileName).isFile()) {
-    fillFromFile(d, FileName);
-    if (Item) Node->Index = Item->Index;
+    if (fillFromFile(d, FileName)) return;
+    // Held by another program: what the row shows before its file is read, busy.
+    const int length = Item ? Item->Length : d.LengthSeconds;
+    d = TKZRNodeData();
+    fillUnknown(d);
+    setPath(d, FileName);
+    d.LengthSeconds = length;
+    d.LengthText = SecondsToText(length, false);
+    ShowHeld(Node, FileName, false);
     return;
   }
   // A missing file keeps the length its item knows.
@@ -202,7 +211,16 @@ void TKZRPLSContainer::readItemTags(TKZRNode* Node, const QString& FileName, con
   d.TagsRead = true;
   d.LengthSeconds = length;
   d.LengthText = SecondsToText(length, false);
-  if (Item) Node->Index = Item->Index;
+}
+
+void TKZRPLSContainer::ReadHeldRow(TKZRNode* Node) {
+  ReinitItem(Node);
+  // A file added while it was held has its length now: its entry takes it, as it would have.
+  TPlaylistItemEx* item = playlist_ && !Node->Data.Held ? itemOf(Node) : nullptr;
+  if (!item || item->Length != 0 || Node->Data.LengthSeconds == 0) return;
+  playlist_->ChangingItem(item);
+  item->Length = Node->Data.LengthSeconds;
+  announceChange();
 }
 
 void TKZRPLSContainer::InitItem(TKZRNode* Node) {
@@ -214,12 +232,14 @@ void TKZRPLSContainer::InitItem(TKZRNode* Node) {
 QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) {
   const TPlaylistItemEx* item = playlist_ ? itemOf(Node) : nullptr;
   if (!item) return TKZRContainer::ExportTitle(Node, Parts);
-  if (!Node->Data.TagsRead) {
+  if (!Node->Data.TagsRead && !Node->Data.Held) {
     readItemTags(Node, item->FileName, item);
     model_->Refresh(Node);
   }
   std::optional<TKZRNodeData> whole;
-  return PlaylistEntryTitle(Node->Data.Available ? &TitleFields(Node->Data, whole) : nullptr, Parts, item->Title);
+  // A file another program holds has no tags to give yet: its entry keeps the title it has.
+  const bool read = Node->Data.Available && !Node->Data.Held;
+  return PlaylistEntryTitle(read ? &TitleFields(Node->Data, whole) : nullptr, Parts, item->Title);
 }
 
 void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
@@ -230,7 +250,11 @@ void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
   // The tag columns, the file date and the file's size (a tag saved through a copy changes
   // it) are read again; the stream columns stay.
   const TKZRNodeData old = Node->Data;
-  fillFromFile(Node->Data, file);
+  if (!fillFromFile(Node->Data, file)) {
+    ShowHeld(Node, file, false);
+    model_->Refresh(Node);
+    return;
+  }
   TKZRNodeData& d = Node->Data;
   d.FormatText = old.FormatText;
   d.LengthSeconds = old.LengthSeconds;
@@ -246,7 +270,11 @@ void TKZRPLSContainer::RereadSelectedTags() {
   for (TKZRNode* n : SelectedNodes()) {
     const QString file = n->Data.FullPath();
     if (!QFileInfo(file).isFile()) continue;
-    fillFromFile(n->Data, file);
+    if (!fillFromFile(n->Data, file)) {
+      ShowHeld(n, file, false);
+      model_->Refresh(n);
+      continue;
+    }
     if (TPlaylistItemEx* item = playlist_->FindByIndex(n->Index)) {
       playlist_->ChangingItem(item);
       item->FileName = file;
@@ -259,7 +287,7 @@ void TKZRPLSContainer::RereadSelectedTags() {
 
 void TKZRPLSContainer::ReadCurrentTags() {
   TKZRNode* current = Current();
-  if (!current || current->Data.TagsRead) return;
+  if (!current || current->Data.TagsRead || current->Data.Held) return;
   readItemTags(current, current->Data.FullPath(), nullptr);
   model_->Refresh(current);
 }
@@ -267,14 +295,14 @@ void TKZRPLSContainer::ReadCurrentTags() {
 void TKZRPLSContainer::ReadAllUnread() {
   for (int row = 0; row < model_->Count(); ++row) {
     TKZRNode* n = model_->Node(row);
-    if (!n->Data.TagsRead) readItemTags(n, n->Data.FullPath(), nullptr);
+    if (!n->Data.TagsRead && !n->Data.Held) readItemTags(n, n->Data.FullPath(), nullptr);
   }
   model_->RefreshAll();
 }
 
 bool TKZRPLSContainer::idleRead() {
   if (TKZRNode* n = model_->Node(idleCursor_)) {
-    if (!n->Data.TagsRead) {
+    if (!n->Data.TagsRead && !n->Data.Held) {
       readItemTags(n, n->Data.FullPath(), nullptr);
       model_->Refresh(n);
     }

@@ -122,6 +122,7 @@ class TKZRPLSContainer : public TKZRContainer {
   // a title. A file that is missing, or whose tags give no title, keeps the title the
   // playlist file gave its entry when it was imported (empty when none).
   QString ExportTitle(TKZRNode* Node, const QStringList& Parts) override;
+  void ReadHeldRow(TKZRNode* Node) override;
 
  private:
   // The row's playlist item; nullptr when it has none.
@@ -129,8 +130,11 @@ class TKZRPLSContainer : public TKZRContainer {
   // The lazy fill of a row from its playlist item.
   void initNode(TKZRNode* Node);
   void initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Item);
+  // A file another program holds gets a busy row, read again once it is let go (ReadHeldRow:
+  // the readers of unread rows pass such a row by).
   void readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item);
-  void fillFromFile(TKZRNodeData& Data, const QString& FileName);
+  // False, with Data as it was, when another program holds the file.
+  bool fillFromFile(TKZRNodeData& Data, const QString& FileName);
   void setPath(TKZRNodeData& Data, const QString& FileName) const;
   // One background step: reads the row at the cursor; false when the last row is passed.
   bool idleRead();

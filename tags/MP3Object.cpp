@@ -448,10 +448,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   return Ok;
 }
 
-quint8 TMP3Object::DetectTags(const QString& Name) {
+quint8 TMP3Object::DetectTags(const QString& Name, bool* Held) {
   // Through the file reader: on the window's thread it never waits for another program's lease.
   platform::ReadFile File(Name);
-  if (!File.open()) return 0;
+  const bool Opened = File.open();
+  if (Held) *Held = !Opened && File.held();
+  if (!Opened) return 0;
   const qint64 Size = File.size();
   quint8 Mask = 0;
   if (File.read(3) == "ID3") Mask += BitID3v2;

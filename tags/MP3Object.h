@@ -124,7 +124,10 @@ class TMP3Object {
   // loaded before are opened through that folder, not by walking their whole path again.
   // Turn it off when the run ends: the folder is let go then.
   void SetFolderRun(bool On);
-  static quint8 DetectTags(const QString& FileName);
+  // The kinds of tag the file holds (BitID3v1, BitID3v2, BitLyrics3), as its ends tell; 0 when
+  // it cannot be opened, Held then set to whether another program holds it (on the window's
+  // thread, which does not wait for that program).
+  static quint8 DetectTags(const QString& FileName, bool* Held = nullptr);
 
   // ---- Tag-only saves into a new file (cache and stored-tag files).
   bool SaveID32(const QString& FileName);

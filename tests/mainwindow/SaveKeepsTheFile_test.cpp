@@ -6,9 +6,10 @@
 // read them, with the new title as mutagen reads it. A song with a second name (a hard link)
 // that another process only reads gets a tag of its size in place, so both names read the
 // new title; one whose tag outgrows its room goes through a copy, and the user is told, in
-// one message naming the song, that the other name keeps the old tag. An attribute the file
-// system does not take on the copy is named to the user; a copy that cannot be given the ACL
-// does not replace the song, which stays byte for byte.
+// one message naming the song, that the other name keeps the old tag. So does one of its size
+// while another program holds the song with a read lease, at once, without asking that program
+// to let go. An attribute the file system does not take on the copy is named to the user; a
+// copy that cannot be given the ACL does not replace the song, which stays byte for byte.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,6 +27,7 @@
 #include "quick_tag_editor_window.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/other_user.h"
 #include "support/probe_process.h"
 #include "support/qstring_print.h"
@@ -201,6 +203,41 @@ TEST_F(SaveKeepsTheFile, TheNamesOfAHardLinkedSongKeepOneTagOrTheUserIsTold) {
           << dialogs.shown[0].toStdString();
     }
   }
+}
+
+// A song with a second name that another program holds with a read lease and is slow to give
+// back (it ignores the signal to let go, as a file server keeping a client's lease does): a
+// title of the tag's size cannot be written where it stands without asking that program to
+// let go, and the window does not wait for it. The save goes through a new copy at once -- the
+// lease stands as it was -- and says that the other name keeps the old tag.
+TEST_F(SaveKeepsTheFile, AHardLinkedSongUnderAnotherProgramsReadLeaseGoesThroughACopyAtOnceAndSaysSo) {
+  const QString Others = folder + QStringLiteral("/../other names of ") + QFileInfo(folder).fileName();
+  ASSERT_TRUE(QDir().mkpath(Others));
+  const auto Cleanup = qScopeGuard([&] { QDir(Others).removeRecursively(); });
+  const QString Name = QStringLiteral("linked leased.mp3");
+  const QString File = Song(Name);
+  ASSERT_FALSE(HasFailure());
+  const QString Other = Others + u'/' + Name;
+  ASSERT_EQ(::link(QFile::encodeName(File).constData(), QFile::encodeName(Other).constData()), 0);
+  const QString Attributes = getfattr(File), Acl = getfacl(File);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+
+  LeaseHolder Holder;
+  ASSERT_TRUE(Holder.hold(File, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+  ASSERT_NO_FATAL_FAILURE(SaveTitle(Name, kSameSize));
+  // Neither waited for nor asked to let go.
+  EXPECT_EQ(Holder.state(), QStringLiteral("ACTIVE READ"));
+  ASSERT_TRUE(Holder.letGo());
+  EXPECT_EQ(MutagenText(File, "TIT2"), kSameSize);
+  EXPECT_EQ(MutagenText(File, "TPE1"), QStringLiteral("Kept Artist"));
+  EXPECT_EQ(MutagenText(Other, "TIT2"), QStringLiteral("Old"));
+  EXPECT_EQ(getfattr(File), Attributes);
+  EXPECT_EQ(getfacl(File), Acl);
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(File) &&
+              dialogs.shown[0].contains(QLatin1String("other name (a hard link) keeps the old tag")))
+      << dialogs.shown[0].toStdString();
 }
 
 // What the file system does not take on the copy, told by the test seam: an attribute is

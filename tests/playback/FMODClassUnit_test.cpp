@@ -10,6 +10,7 @@
 #include "playback/FMODClassUnit.h"
 #include "support/cd_image.h"
 #include "support/fake_main_form.h"
+#include "support/lease_holder.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
 #include "support/event_wait.h"
@@ -146,6 +147,35 @@ TEST(Player, MissingFileFailsSilentlyAndForeignFileSaysWhy) {
   EXPECT_FALSE(rig.Player->Playing);
   EXPECT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(rig.Player->GetFileName().isEmpty());
+}
+
+// A song that another program holds with a write lease and is slow to give back (it ignores
+// the signal to let go, as a file server keeping a client's lease does), of each kind the
+// player opens in its own way: Play on the window's thread does not wait for that program, it
+// says at once, in the player's message, that another program holds the file -- the lease is
+// still being broken then -- and plays the song once that program has let go of it.
+TEST(Player, ASongAnotherProgramHoldsIsRefusedAtOnceWithAWordAndPlaysOnceLetGo) {
+  for (const char* name : {"tone.mod", "tone.ogg", "tone.mp3"}) {
+    SCOPED_TRACE(name);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(QFile::copy(SoundFixture(name), file));
+    ScriptedDialogs dialogs;
+    PlayerRig rig;
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(file, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    EXPECT_FALSE(rig.Player->Play(file, false, 0));
+    const QString state = holder.state();
+    EXPECT_TRUE(state.startsWith(QStringLiteral("BREAKING"))) << "the player sat out the lease: " << state.toStdString();
+    EXPECT_FALSE(rig.Player->Playing);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(file) && dialogs.shown[0].contains(QLatin1String("another program holds")))
+        << dialogs.shown[0].toStdString();
+    ASSERT_TRUE(holder.letGo());
+    ASSERT_TRUE(rig.Player->Play(file, false, 0)) << rig.Player->GetSound().lastError().toStdString();
+    EXPECT_FALSE(AllSilent(rig.Pull(22050)));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+  }
 }
 
 TEST(Player, CDTrackNumberFollowsTheFirstTrackWord) {
