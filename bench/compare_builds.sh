@@ -3,10 +3,8 @@
 # both sides printed in one run (by default beside 3523ec1, the last build before the
 # playlist store).
 #
-# The older commit is checked out in a temporary folder (a detached git worktree, removed at
-# the end); the benchmark's source, the bench/ headers it includes and its target are
-# dropped into it, and each tree builds it as scripts/build.sh builds (same build type, the
-# shared ccache). Each side makes its own user once (MAKE), then the rounds alternate the
+# The older commit's tree is made and both trees build the benchmark as bench/older_build.sh
+# says. Each side makes its own user once (MAKE), then the rounds alternate the
 # sides, each side a program run (RUN). In both, {user} stands for the side's user folder,
 # {work} for the temporary folder and {side} for "old" or "this".
 #
@@ -33,42 +31,9 @@ done
 shift $((OPTIND - 1))
 if [ $# -ne 3 ]; then sed -n '/^#   bench/,/^set -euo/p' "$0" | sed '$d' >&2; exit 2; fi
 bench=$1 make_args=$2 run_args=$3
-commit=$(git -C "$root" rev-parse --short "$base^{commit}")
-this=$(git -C "$root" rev-parse --short HEAD)
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/compare-builds.XXXXXX")
-old=$work/tree
-cleanup() {
-  git -C "$root" worktree remove --force "$old" >/dev/null 2>&1 || true
-  git -C "$root" worktree prune >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-echo "Building $bench in $commit (in $old) and in this tree ($this$(git -C "$root" diff --quiet HEAD || echo ', with changes'))"
-git -C "$root" worktree add --detach "$old" "$commit" >/dev/null 2>&1
-cp "$root/bench/$bench.cpp" "$old/bench/"
-for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$root/bench/$bench.cpp" | cut -d'"' -f2); do
-  cp "$root/$header" "$old/$header"
-done
-sed -n "/^add_executable($bench /,/^target_link_libraries($bench /p" "$root/bench/CMakeLists.txt" >>"$old/bench/CMakeLists.txt"
-build() {  # tree, log
-  # Paths under the temporary folder reach ccache relative to it: a later run finds the
-  # older tree's objects again.
-  if ! CCACHE_BASEDIR=$(dirname "$1") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
-      bash "$1/scripts/build.sh" "$bench" >"$2" 2>&1; then
-    tail -30 "$2" >&2
-    echo "The build in $1 failed" >&2
-    exit 1
-  fi
-}
-build "$old" "$work/build-old.log"
-build "$root" "$work/build-this.log"
-
-side_bin() { if [ "$1" = old ]; then echo "$old/build/bin/$bench"; else echo "$root/build/bin/$bench"; fi; }
-side_name() { if [ "$1" = old ]; then echo "$commit"; else echo "$this"; fi; }
+source "$root/bench/older_build.sh"
+older_build "$root" "$base" "$bench" compare-builds
+commit=$older_commit this=$this_commit
 # The arguments with {user}, {work} and {side} put in.
 side_args() { echo "$2" | sed -e "s|{user}|$work/user-$1|g" -e "s|{work}|$work|g" -e "s|{side}|$1|g"; }
 
@@ -103,7 +68,6 @@ for ((round = 1; round <= rounds; ++round)); do
   done
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 pick() { awk -F'\t' -v side="$1" -v name="$2" -v col="$3" '$1 == side && $2 == name { print $col }' "$results" | median; }
 echo
 echo "Medians over $rounds rounds:"

@@ -11,10 +11,8 @@
 #
 # The songs: 400 MP3s of 4 s shaped like a real collection (make_realistic_folder.sh), each
 # under 250 names (hard links, one folder per album), in the Music folder of the runs' home.
-# The older commit is checked out in a temporary folder (a detached git worktree, removed at
-# the end); bench/default_playlist_maker.cpp, the bench/ headers it includes and its target
-# are dropped into it, and each tree builds it and the program as scripts/build.sh builds
-# (same build type, the shared ccache); the probe is built here and used for both. Each
+# The older commit's tree is made, and both trees build bench/default_playlist_maker.cpp and
+# the program, as bench/older_build.sh says; the probe is built here and used for both. Each
 # build stores the same playlist its own way, in its own user's database; every run starts
 # from the settings that storing left (so every run is the view's first visit); the rounds
 # alternate the sides. Medians over the rounds at the end.
@@ -38,45 +36,11 @@ while getopts "r:m:s:o" opt; do
   esac
 done
 shift $((OPTIND - 1))
-commit=$(git -C "$root" rev-parse --short "${1:-3523ec1}^{commit}")
-this=$(git -C "$root" rev-parse --short HEAD)
 maker=default_playlist_maker
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/compare-opening.XXXXXX")
-old=$work/tree
-cleanup() {
-  git -C "$root" worktree remove --force "$old" >/dev/null 2>&1 || true
-  git -C "$root" worktree prune >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-echo "Building the program and $maker in $commit (in $old) and in this tree ($this$(git -C "$root" diff --quiet HEAD || echo ', with changes'))"
-git -C "$root" worktree add --detach "$old" "$commit" >/dev/null 2>&1
-cp "$root/bench/$maker.cpp" "$old/bench/"
-for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$root/bench/$maker.cpp" | cut -d'"' -f2); do
-  cp "$root/$header" "$old/$header"
-done
-sed -n "/^add_executable($maker /,/^target_link_libraries($maker /p" "$root/bench/CMakeLists.txt" >>"$old/bench/CMakeLists.txt"
-build() {  # tree, log, targets...
-  local tree=$1 log=$2
-  shift 2
-  # Paths under the temporary folder reach ccache relative to it: a later run finds the
-  # older tree's objects again.
-  if ! CCACHE_BASEDIR=$(dirname "$tree") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
-      bash "$tree/scripts/build.sh" "$@" >"$log" 2>&1; then
-    tail -30 "$log" >&2
-    echo "The build in $tree failed" >&2
-    exit 1
-  fi
-}
-build "$old" "$work/build-old.log" Vantor2 "$maker"
-build "$root" "$work/build-this.log" Vantor2 "$maker" opening_probe
-
-side_tree() { if [ "$1" = old ]; then echo "$old"; else echo "$root"; fi; }
-side_name() { if [ "$1" = old ]; then echo "$commit"; else echo "$this"; fi; }
+source "$root/bench/older_build.sh"
+older_build "$root" "${1:-3523ec1}" "$maker" compare-opening Vantor2
+older_build_tree "$root" "$work/build-probe.log" opening_probe
+commit=$older_commit this=$this_commit
 
 # The same songs and home for both; each build its own user and database.
 echo "Writing the songs: 400 files, each under 250 albums' names"
@@ -147,7 +111,6 @@ for ((round = 1; round <= rounds; ++round)); do
   done
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 pick() { awk -v side="$1" -v col="$2" '$1 == side { print $col }' "$results" | median; }  # side, column
 echo
 echo "Medians over $rounds rounds, the default playlist of 100,000 songs opened ($modeText, $(if [ -n "$offscreen" ]; then echo offscreen; else echo "$screen under openbox"; fi)):"

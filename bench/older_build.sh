@@ -1,28 +1,34 @@
 # Sourced by the scripts that run a benchmark in this build and in an older commit's build
-# side by side (bench/compare_saves.sh): the older commit is checked out in a temporary folder
+# side by side (bench/compare_saves.sh, compare_builds.sh, compare_opening.sh): the older
+# commit is checked out in a temporary folder
 # (a detached git worktree, removed at the end with the rest of the work folder); the
 # benchmark's source, the bench/ headers it includes and its target are dropped into it, and
 # each tree builds it as scripts/build.sh builds (same build type, the shared ccache).
 #
-#   older_build ROOT COMMIT BENCH NAME
-#     sets work (a temporary folder named after NAME, removed when the script ends) and old
-#     (the older tree in it), and builds BENCH in both trees
-#   side_bin old|this, side_name old|this
-#     the benchmark's program of a side, and the side's commit
+#   older_build ROOT COMMIT BENCH NAME [TARGET ...]
+#     sets work (a temporary folder named after NAME, removed when the script ends), old
+#     (the older tree in it), older_commit and this_commit, and builds BENCH and the
+#     TARGETs (the program, say) in both trees
+#   older_build_tree TREE LOG TARGET ...
+#     builds the TARGETs in TREE (a target of this tree alone, say), its output in LOG
+#   side_tree old|this, side_bin old|this, side_name old|this
+#     a side's tree, its benchmark's program, and its commit
 #   median
 #     the median of the numbers on its input, "-" for none
 
 older_build() {
   older_root=$1
-  older_commit=$2
+  older_commit=$(git -C "$older_root" rev-parse --short "$2^{commit}")
   older_bench=$3
+  local name=$4
+  shift 4
   this_commit=$(git -C "$older_root" rev-parse --short HEAD)
-  work=$(mktemp -d "${TMPDIR:-/tmp}/$4.XXXXXX")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
   old=$work/tree
   trap older_build_cleanup EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  echo "Building $older_bench in $older_commit (in $old) and in this tree" \
+  echo "Building $older_bench${1:+ and $*} in $older_commit (in $old) and in this tree" \
     "($this_commit$(git -C "$older_root" diff --quiet HEAD || echo ', with changes'))"
   git -C "$older_root" worktree add --detach "$old" "$older_commit" >/dev/null 2>&1
   cp "$older_root/bench/$older_bench.cpp" "$old/bench/"
@@ -32,8 +38,8 @@ older_build() {
   done
   sed -n "/^add_executable($older_bench /,/^target_link_libraries($older_bench /p" "$older_root/bench/CMakeLists.txt" \
     >>"$old/bench/CMakeLists.txt"
-  older_build_tree "$old" "$work/build-old.log"
-  older_build_tree "$older_root" "$work/build-this.log"
+  older_build_tree "$old" "$work/build-old.log" "$older_bench" "$@"
+  older_build_tree "$older_root" "$work/build-this.log" "$older_bench" "$@"
 }
 
 older_build_cleanup() {
@@ -42,18 +48,21 @@ older_build_cleanup() {
   rm -rf "$work"
 }
 
-older_build_tree() {  # tree, log
+older_build_tree() {  # tree, log, targets...
+  local tree=$1 log=$2
+  shift 2
   # Paths under the temporary folder reach ccache relative to it: a later run finds the
   # older tree's objects again.
-  if ! CCACHE_BASEDIR=$(dirname "$1") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
-      bash "$1/scripts/build.sh" "$older_bench" >"$2" 2>&1; then
-    tail -30 "$2" >&2
-    echo "The build in $1 failed" >&2
+  if ! CCACHE_BASEDIR=$(dirname "$tree") CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3} \
+      bash "$tree/scripts/build.sh" "$@" >"$log" 2>&1; then
+    tail -30 "$log" >&2
+    echo "The build in $tree failed" >&2
     exit 1
   fi
 }
 
-side_bin() { if [ "$1" = old ]; then echo "$old/build/bin/$older_bench"; else echo "$older_root/build/bin/$older_bench"; fi; }
+side_tree() { if [ "$1" = old ]; then echo "$old"; else echo "$older_root"; fi; }
+side_bin() { echo "$(side_tree "$1")/build/bin/$older_bench"; }
 side_name() { if [ "$1" = old ]; then echo "$older_commit"; else echo "$this_commit"; fi; }
 
 median() {
