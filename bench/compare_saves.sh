@@ -122,12 +122,15 @@ for ((round = 1; round <= rounds; ++round)); do
       mkdir -p "$work/batch"
       cp -p "${songs[@]:0:files}" "$work/batch/"
       settle
-      # "editor files <n> thread_cpu_ms <ms> longest_unanswered_ms <ms> read_bytes <bytes> grown <count>"
+      # "editor files <n> thread_cpu_ms <ms> longest_unanswered_ms <ms> read_bytes <bytes> grown <count>
+      #  whole_cpu_ms <ms> notices <count>": the command's CPU, then with the change notices
+      #  the saves caused taken in
       out=$(run "$side" editor "$work/user-$side" "$work/batch")
-      read -r _ _ n _ cpu _ longest _ bytes _ grown <<<"$out"
-      printf '  %-8s "All >>" on %d songs: window thread CPU %8.1f ms, longest without an answer %6d ms, read %8.1f MB, %d grown\n' \
-        "$(side_name $side)" "$n" "$cpu" "$longest" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$grown"
+      read -r _ _ n _ cpu _ longest _ bytes _ grown _ whole _ notices <<<"$out"
+      printf '  %-8s "All >>" on %d songs: window thread CPU %8.1f ms (%8.1f ms with its %d change notices), longest without an answer %6d ms, read %8.1f MB, %d grown\n' \
+        "$(side_name $side)" "$n" "$cpu" "$whole" "$notices" "$longest" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$grown"
       echo "$side all-cpu $cpu" >>"$results"
+      echo "$side all-whole $whole" >>"$results"
       echo "$side all-longest $longest" >>"$results"
       echo "$side all-mb $(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" >>"$results"
     fi
@@ -154,6 +157,7 @@ row mb-inplace "a save in place, read (MB)"
 if ((files > 0)); then
   row ins-all "\"All >>\" on $traced songs, instructions"
   row all-cpu "\"All >>\" on $files songs, window thread CPU (ms)"
+  row all-whole "\"All >>\" on $files songs, with the notices, window CPU (ms)"
   row all-longest "\"All >>\" on $files songs, longest without an answer (ms)"
   row all-mb "\"All >>\" on $files songs, read (MB)"
 fi

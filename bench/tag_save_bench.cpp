@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 #include "bench/bench_main_form.h"
@@ -45,6 +46,7 @@
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
+#include "platform/shell_watcher.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -143,6 +145,17 @@ bool Grows(const QString& How, bool& Grow) {
 
 __attribute__((noinline)) void measuredAll(QPushButton& All) { All.click(); }
 
+// The window's loop until the notices stop coming (a few turns bring none) and it has nothing
+// left to do.
+__attribute__((noinline)) void measuredNotices(const int& Notices) {
+  const QDeadlineTimer Deadline(120000);
+  for (int Quiet = 0, Seen = -1; Quiet < 3 && !Deadline.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Quiet = Notices == Seen && TIdleTasks::Instance().IsEmpty() ? Quiet + 1 : 0;
+    Seen = Notices;
+  }
+}
+
 int Editor(const QString& Folder) {
   const QStringList Files = QDir(Folder).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
   auto Form = BenchMainForm();
@@ -163,8 +176,15 @@ int Editor(const QString& Folder) {
   SelectAll->trigger();
   SettleBenchWindow();
 
-  double Cpu = 0;
-  qint64 Longest = 0, Read = 0;
+  // The folder's change notices the saves cause reach the window after the command: it is
+  // done with them once a few turns of its loop bring none and it has nothing left to do.
+  auto* Watcher = Form->findChild<platform::ShellWatcher*>(QStringLiteral("SHChangeNotify"));
+  int Notices = 0;
+  if (Watcher) QObject::connect(Watcher, &platform::ShellWatcher::changed, [&Notices] { ++Notices; });
+
+  double Cpu = 0, Start = 0;
+  qint64 Read = 0;
+  std::optional<Unanswered> Watch;
   bool Ran = false;
   Form->ActionDataModule->RunModal = [&](QDialog& Tool) {
     auto* Composer = Tool.findChild<TKZRCombo*>(QStringLiteral("fldComposer"));
@@ -173,27 +193,31 @@ int Editor(const QString& Folder) {
     Composer->SetEditText(kGrowing);
     Composer->SetLocked(true);
     QCoreApplication::processEvents();
-    Unanswered Watch;
-    const double Start = ThreadCpuMs();
+    Watch.emplace();
+    Start = ThreadCpuMs();
     const qint64 Bytes = BytesRead();
     measuredAll(*All);
     Read = BytesRead() - Bytes;
     Cpu = ThreadCpuMs() - Start;
-    Longest = Watch.LongestMs();
     Ran = true;
     return Tool.result();
   };
   Form->ActionDataModule->actATE->trigger();
-  SettleBenchWindow();
   if (!Ran) return Fail(QStringLiteral("The advanced tag editor did not open"));
+  measuredNotices(Notices);
+  const double Whole = ThreadCpuMs() - Start;
+  const qint64 Longest = Watch->LongestMs();
+  SettleBenchWindow();
   int Grown = 0;
   for (const QString& Name : Files) {
     TMP3Object Tag;
     if (Tag.LoadFromFile(Folder + u'/' + Name) && Tag.GetTagSizeOfFile(Folder + u'/' + Name) > kGrowing.size()) ++Grown;
   }
-  std::printf("editor files %lld thread_cpu_ms %.1f longest_unanswered_ms %lld read_bytes %lld grown %d\n",
-              static_cast<long long>(Files.size()), Cpu, static_cast<long long>(Longest),
-              static_cast<long long>(Read), Grown);
+  std::printf(
+      "editor files %lld thread_cpu_ms %.1f longest_unanswered_ms %lld read_bytes %lld grown %d whole_cpu_ms %.1f "
+      "notices %d\n",
+      static_cast<long long>(Files.size()), Cpu, static_cast<long long>(Longest), static_cast<long long>(Read), Grown,
+      Whole, Notices);
   std::fflush(stdout);
   Form->close();
   return 0;

@@ -584,8 +584,7 @@ void TAdvancedTagEditorForm::RememberLoadedValues() {
 }
 
 bool TAdvancedTagEditorForm::FieldChanged(const QObject* Field) const {
-  if (RewriteFields_) return RewriteFields_->contains(Field);
-  return !WriteChangesOnly_ || DiffersFromLoad(Field);
+  return !WrittenFields_ || WrittenFields_->contains(Field);
 }
 
 bool TAdvancedTagEditorForm::DiffersFromLoad(const QObject* Field) const {
@@ -597,11 +596,23 @@ bool TAdvancedTagEditorForm::DiffersFromLoad(const QObject* Field) const {
   return Loaded == LoadedValues_.constEnd() || *Loaded != valueText(Field);
 }
 
+QSet<const QObject*> TAdvancedTagEditorForm::ChangedFields() const {
+  QSet<const QObject*> Changed;
+  for (const QObject* Field : TrackedFields())
+    if (DiffersFromLoad(Field)) Changed.insert(Field);
+  return Changed;
+}
+
 bool TAdvancedTagEditorForm::AnyPageChanged(bool ID3v1) const {
   const QList<const QObject*> V1 = ID3v1Fields();
   for (const QObject* Field : TrackedFields())
     if (V1.contains(Field) == ID3v1 && DiffersFromLoad(Field)) return true;
   return false;
+}
+
+bool TAdvancedTagEditorForm::AnyPageChanged(const QSet<const QObject*>& Changed, bool ID3v1) const {
+  const QList<const QObject*> V1 = ID3v1Fields();
+  return std::any_of(Changed.begin(), Changed.end(), [&V1, ID3v1](const QObject* F) { return V1.contains(F) == ID3v1; });
 }
 
 // ---- State of the pages

@@ -470,21 +470,21 @@ void TAdvancedTagEditorForm::WriteID3v2Pages(TMP3Object& T) {
 void TAdvancedTagEditorForm::SaveCurrentToCache() {
   SetCurrentModified(true);
   RecordValueHistories();
-  if (!ModeRecords()) {
-    QSet<const QObject*>& Edits = UserEdits_[CurrentIndex];
-    for (const QObject* Field : TrackedFields())
-      if (DiffersFromLoad(Field)) Edits.insert(Field);
-  }
+  // What differs from the load decides which pages are written, which of their fields, and
+  // what is written again should another program change the file before the commit.
+  const QSet<const QObject*> Changed = ModeRecords() ? QSet<const QObject*>() : ChangedFields();
+  if (!ModeRecords()) UserEdits_[CurrentIndex].unite(Changed);
   const WaitCursor Hourglass;
   const QString AudioFile = ModeRecords() ? QString() : FileList.GetFileName(CurrentIndex);
   // A file's tags are written over only where the pages changed them: the ID3v2 pages write
   // the fields the user changed into the file's own tag, the ID3 v1.1 page is written when
   // one of its fields changed. A library record is built whole from the pages.
-  if (ModeRecords() || (actSaveID32->isChecked() && AnyPageChanged(false))) {
+  if (ModeRecords() || (actSaveID32->isChecked() && AnyPageChanged(Changed, false))) {
     TMP3Object T(MainForm && MainForm->GetWriteID3v24());
     QString Refusal;
     if (StartATECacheTag(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
-      const QScopedValueRollback<bool> ChangesOnly(WriteChangesOnly_, !ModeRecords());
+      const QScopedValueRollback<const QSet<const QObject*>*> ChangesOnly(WrittenFields_,
+                                                                           ModeRecords() ? nullptr : &Changed);
       WriteID3v2Pages(T);
       T.ID3v2Tag->FileName = AudioFile;
       if (!T.SaveID32(CurrentID3v2Cache()))
@@ -493,7 +493,7 @@ void TAdvancedTagEditorForm::SaveCurrentToCache() {
       platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
     }
   }
-  if (!ModeRecords() && actSaveID31->isChecked() && AnyPageChanged(true)) {
+  if (!ModeRecords() && actSaveID31->isChecked() && AnyPageChanged(Changed, true)) {
     TMP3Object T;
     WriteID3v1Page(T);
     if (!T.SaveID31(CurrentID3v1Cache()))
@@ -719,7 +719,7 @@ bool TAdvancedTagEditorForm::LoadAgainWithChanges(int Index) {
   ShowItem(Index);
   if (QFileInfo::exists(CurrentID3v2Cache())) {
     const QSet<const QObject*> Fields = UserEdits_.value(Index);
-    const QScopedValueRollback<const QSet<const QObject*>*> Only(RewriteFields_, &Fields);
+    const QScopedValueRollback<const QSet<const QObject*>*> Only(WrittenFields_, &Fields);
     WriteID3v2Pages(Fresh);
     Fresh.ID3v2Tag->FileName = AudioFile;
     if (!Fresh.SaveID32(CurrentID3v2Cache())) {

@@ -316,11 +316,19 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   // shows something else now or is locked, so every frame the user did not touch goes back
   // as it was read (its values, descriptions, languages and date precision).
   void RememberLoadedValues();
-  // Whether the writers are to write Field: always while a tag is built whole from the pages.
+  // Whether the writers are to write Field: always while a tag is built whole from the pages,
+  // else when it is one of WrittenFields_.
   bool FieldChanged(const QObject* Field) const;
   bool DiffersFromLoad(const QObject* Field) const;
-  // Any change on the ID3 v1.1 page (ID3v1 true) or on the ID3v2 pages and lists.
+  // The tracked fields and lists that differ from the load (or are locked), each compared
+  // once: a save of the pages asks about them three times (which pages to write, which
+  // fields, which the user changed), and a comparison is a field's whole text, a list's
+  // every row.
+  QSet<const QObject*> ChangedFields() const;
+  // Any change on the ID3 v1.1 page (ID3v1 true) or on the ID3v2 pages and lists: of the
+  // fields as they are, or among fields found changed.
   bool AnyPageChanged(bool ID3v1) const;
+  bool AnyPageChanged(const QSet<const QObject*>& Changed, bool ID3v1) const;
   QList<const QObject*> ID3v1Fields() const;
   // Every field and list whose value RememberLoadedValues keeps.
   QList<const QObject*> TrackedFields() const;
@@ -336,14 +344,15 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
 
   std::unique_ptr<TLANObject> Languages_;
   QHash<const QObject*, QString> LoadedValues_;
-  // Set while SaveCurrentToCache writes the pages over the file's own tag.
-  bool WriteChangesOnly_ = false;
   // The fields and lists the user changed on each item, gathered at every save of its pages:
   // what is written again on the file as another program left it, when the user loads it
   // again after a refused save.
   QHash<int, QSet<const QObject*>> UserEdits_;
-  // Set while those fields alone are written (LoadAgainWithChanges).
-  const QSet<const QObject*>* RewriteFields_ = nullptr;
+  // The fields the writers write over the file's own tag, while only some are: those that
+  // differ from the load while SaveCurrentToCache writes the pages, those the user changed
+  // while LoadAgainWithChanges writes them on the file as another program left it. Null while
+  // a tag is built whole from the pages.
+  const QSet<const QObject*>* WrittenFields_ = nullptr;
   // Items whose tag, not read whole or past the frames a load reads, the user was told about.
   QSet<int> UnreadTagShown_;
   // The items the commits of this run wrote, and those whose cached edits found their file

@@ -152,8 +152,14 @@ bool leasedByAnotherProcess(int handle) {
   const QByteArray self = QByteArray::number(qint64(::getpid()));
   QFile locks(QStringLiteral("/proc/locks"));
   if (!locks.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : locks.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.simplified().split(' ');
+  const QByteArray table = locks.readAll();
+  // The table holds every lock of the system (a browser's databases, a desktop's files) and
+  // every save looks: only the lines that name the file are taken apart.
+  const QByteArray named = ' ' + file + ' ';
+  for (qsizetype at = table.indexOf(named); at >= 0; at = table.indexOf(named, at + 1)) {
+    const qsizetype begin = table.lastIndexOf('\n', at) + 1;
+    const qsizetype end = table.indexOf('\n', at);
+    const QList<QByteArray> fields = table.mid(begin, end < 0 ? -1 : end - begin).simplified().split(' ');
     // A blocked request ("1: -> LEASE ...") is nobody's lease.
     if (fields.size() > 5 && fields[1] == "LEASE" && fields[5] == file && fields[4] != self) return true;
   }
