@@ -391,8 +391,9 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
   }
   if (ReadOnly || settled.empty()) return;
   QString reason;
-  // Taken once, all of them or none; until then the states stay and are read again.
-  if (WritePlaylistsTogether(settled, reason)) {
+  // Taken once, all of them or none, before the start goes on (what another program reads
+  // next holds them); until then the states stay and are read again.
+  if (WritePlaylistsTogether(settled, reason, false)) {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
@@ -846,11 +847,13 @@ void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistE
   }
 }
 
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason,
+                                                         bool MayHandOn) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
+  if (!MayHandOn) WaitForPlaylistRows();
   // Once what was handed to the row writer is committed, new rows are numbered after the
   // table's; until then after those handed on.
   const bool rowsWait = PlaylistRowsWait();
@@ -861,7 +864,7 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
     // Handed on when it is long, or when it must come after what was handed on before; a
     // transaction of the window's connection open (a tool's scope) keeps it here: the writer
     // could not write beside it.
-    if (RowWriter && Connection->isOpen() && !Connection->inTransaction() &&
+    if (RowWriter && MayHandOn && Connection->isOpen() && !Connection->inTransaction() &&
         (rowsWait || batch.Rows > RowsWrittenInPlace)) {
       LastRowBatch = RowWriter->Queue(std::move(batch));
     } else {

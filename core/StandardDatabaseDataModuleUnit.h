@@ -393,9 +393,9 @@ class TStandardDatabaseDataModule : public QObject {
   // The text writer is through with a request: what it wrote is taken, and texts that still
   // wait (it could not write them) are asked for again a moment later.
   void TextWriterDone();
-  // WritePlaylistRows in a transaction of its own, or handed to the row writer; false with
-  // the reason.
-  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
+  // WritePlaylistRows in a transaction of its own, or handed to the row writer (unless not
+  // MayHandOn: written here, after what was handed on); false with the reason.
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason, bool MayHandOn = true);
   // Says that these playlists could not be saved, and why.
   void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason);
   // A batch the row writer could not write: its playlists' rows (and those of the batches
