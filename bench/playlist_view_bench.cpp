@@ -542,9 +542,13 @@ void BM_MovesWhileTextsAreWritten100000(benchmark::State& state) {
   state.counters["texts_written_meanwhile"] = double(module->PlaylistStoreWork().TextsWrittenAside - writtenBefore);
 }
 
-// A whole new order: "Randomize List" writes the playlist's rows afresh.
+// A whole new order: "Randomize List" writes the playlist's rows afresh (on the row writer's
+// thread, which the process's time counts until it is through).
 void BM_ShuffleAll100000(benchmark::State& state) {
-  TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->actRandomizeList->trigger(); });
+  TimeWindowCommand(state, nullptr, [](WindowScene& s) {
+    s.view->actRandomizeList->trigger();
+    s.form->GetStandardDataModule()->WaitForPlaylistRows();
+  });
 }
 
 // ---- Filling the long playlist from the other views

@@ -311,21 +311,39 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
   for (TPlaylistEx* p : Playlists) p->UpdateTotalLength();
 }
 
-platform::Command TPlaylistEntryStore::PrepareInsert(size_t Rows) {
+platform::Command TPlaylistEntryStore::PrepareInsert(platform::Connection& Db, size_t Rows) {
   QString values = QStringLiteral("(?, ?, ?, ?, ?, ?)");
   values = values.repeated(qsizetype(Rows)).replace(QStringLiteral(")("), QStringLiteral("), ("));
-  return db_.prepare(QStringLiteral("INSERT INTO tblPlaylistEntries (entry_id, playlist_id, OrderKey, FileName, Length, Title) "
-                                    "VALUES ") + values);
+  return Db.prepare(QStringLiteral("INSERT INTO tblPlaylistEntries (entry_id, playlist_id, OrderKey, FileName, Length, Title) "
+                                   "VALUES ") + values);
 }
 
-platform::Command TPlaylistEntryStore::PrepareUpdate() {
-  return db_.prepare(
-      QStringLiteral("UPDATE tblPlaylistEntries SET OrderKey = ?, FileName = ?, Length = ?, Title = ? WHERE entry_id = ?"));
+qint64 TPlaylistEntryStore::NewEntryID() {
+  if (lastEntryID_ < 0)
+    lastEntryID_ = db_.scalar(QStringLiteral("SELECT coalesce(max(entry_id), 0) FROM tblPlaylistEntries")).toLongLong();
+  return ++lastEntryID_;
+}
+
+void TPlaylistEntryStore::DeleteRows(TPending& Pending, qsizetype Rows) {
+  const qint32 id = Pending.PlaylistID;
+  batch_.Rows += Rows;
+  batch_.Steps.push_back([id](platform::Connection& Db) {
+    Db.execute(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE playlist_id = ?"), {id});
+  });
+}
+
+void TPlaylistEntryStore::DeleteRows(std::vector<qint64> IDs) {
+  if (IDs.empty()) return;
+  batch_.Rows += qint64(IDs.size());
+  batch_.Steps.push_back([ids = std::move(IDs)](platform::Connection& Db) {
+    platform::Command remove = Db.prepare(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE entry_id = ?"));
+    for (const qint64 id : ids) remove.bindAll({id}).execute();
+  });
 }
 
 void TPlaylistEntryStore::WriteAfresh(const std::vector<TPlaylistItemEx*>& Items, TPending& Pending) {
   Pending.Afresh = true;
-  db_.execute(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE playlist_id = ?"), {Pending.PlaylistID});
+  DeleteRows(Pending, qsizetype(Items.size()));
   Pending.Put.reserve(Items.size());
   Pending.NewIDs.reserve(Items.size());
   work_.EntriesLookedAt += qint64(Items.size());
@@ -339,29 +357,93 @@ void TPlaylistEntryStore::WriteAfresh(const std::vector<TPlaylistItemEx*>& Items
   InsertRows(rows, Pending);
 }
 
-void TPlaylistEntryStore::InsertRows(const std::vector<std::pair<TPlaylistItemEx*, qint64>>& Rows, TPending& Pending) {
-  // Many rows to a statement, their ids given (after the greatest one, as SQLite gives them):
-  // a statement run for every row of a long playlist costs about a third more than its rows.
-  if (Rows.empty()) return;
-  qint64 nextID = db_.scalar(QStringLiteral("SELECT coalesce(max(entry_id), 0) FROM tblPlaylistEntries")).toLongLong();
-  std::optional<platform::Command> full;
-  for (size_t first = 0; first < Rows.size(); first += kRowsPerInsert) {
-    const size_t count = std::min(kRowsPerInsert, Rows.size() - first);
-    std::optional<platform::Command> last;
-    platform::Command& insert = count == kRowsPerInsert ? (full ? *full : full.emplace(PrepareInsert(count)))
-                                                        : last.emplace(PrepareInsert(count));
-    for (size_t i = first; i < first + count; ++i) {
-      TPlaylistItemEx* item = Rows[i].first;
-      TStoredEntry entry{Rows[i].second, item->FileName, item->Length, StoredTitle(item->Title), item, 0};
-      const qint64 id = ++nextID;
-      const int at = int(6 * (i - first));  // the row's first parameter, less one
-      insert.bind(at + 1, id).bind(at + 2, Pending.PlaylistID).bind(at + 3, entry.Key).bind(at + 4, entry.FileName);
-      insert.bind(at + 5, entry.Length).bind(at + 6, TitleValue(entry.Title));
-      Pending.Put.emplace_back(id, std::move(entry));
-      Pending.NewIDs.emplace_back(item, id);
+void TPlaylistEntryStore::WriteAfreshKeeping(const std::vector<TPlaylistItemEx*>& Items,
+                                             const std::vector<TStoredEntry*>& RowOf, TStoredEntries& Entries,
+                                             quint64 Write, TPending& Pending) {
+  // A row an item keeps is inserted again as it was, with its new key: its id, and what the
+  // store remembers of it, stay; only its key changes in memory, where the row is at hand.
+  DeleteRows(Pending, qsizetype(Entries.size()));
+  work_.EntriesLookedAt += qint64(Items.size());
+  Pending.RowBytes = 0;
+  std::vector<TRowValues> rows;
+  rows.reserve(Items.size());
+  Pending.Rekeyed.reserve(Items.size());
+  size_t held = 0;  // rows an item holds
+  for (size_t i = 0; i < Items.size(); ++i) {
+    TPlaylistItemEx* item = Items[i];
+    Pending.RowBytes += item->FileName.size() + item->Title.size() + 8;
+    const qint64 key = playlist_order::FreshKey(qsizetype(i));
+    TStoredEntry* row = RowOf[i];
+    held += row != nullptr;
+    if (row && row->Length == item->Length && Same(row->FileName, item->FileName) &&
+        Same(row->Title, StoredTitle(item->Title))) {
+      rows.push_back({item->EntryID, key, row->FileName, row->Length, row->Title});
+      Pending.Rekeyed.push_back({row, key, item});
+      continue;
     }
-    insert.execute();
+    TStoredEntry entry{key, item->FileName, item->Length, StoredTitle(item->Title), item, 0};
+    const qint64 id = row ? item->EntryID : NewEntryID();
+    rows.push_back({id, key, entry.FileName, entry.Length, entry.Title});
+    Pending.Put.emplace_back(id, std::move(entry));
+    if (!row) Pending.NewIDs.emplace_back(item, id);
   }
+  if (held < Entries.size()) {
+    // The rows no item holds any more.
+    work_.EntriesLookedAt += qint64(Entries.size());
+    for (const auto& [id, row] : Entries)
+      if (row.Seen != Write) Pending.Removed.push_back(id);
+  }
+  InsertValues(Pending.PlaylistID, std::move(rows));
+}
+
+void TPlaylistEntryStore::InsertRows(const std::vector<std::pair<TPlaylistItemEx*, qint64>>& Rows, TPending& Pending) {
+  if (Rows.empty()) return;
+  std::vector<TRowValues> values;
+  values.reserve(Rows.size());
+  Pending.Put.reserve(Pending.Put.size() + Rows.size());
+  Pending.NewIDs.reserve(Pending.NewIDs.size() + Rows.size());
+  for (const auto& [item, key] : Rows) {
+    TStoredEntry entry{key, item->FileName, item->Length, StoredTitle(item->Title), item, 0};
+    const qint64 id = NewEntryID();
+    values.push_back({id, key, entry.FileName, entry.Length, entry.Title});
+    Pending.Put.emplace_back(id, std::move(entry));
+    Pending.NewIDs.emplace_back(item, id);
+  }
+  InsertValues(Pending.PlaylistID, std::move(values));
+}
+
+void TPlaylistEntryStore::InsertValues(qint32 PlaylistID, std::vector<TRowValues> Rows) {
+  if (Rows.empty()) return;
+  batch_.Rows += qint64(Rows.size());
+  // Many rows to a statement, their ids given: a statement run for every row of a long
+  // playlist costs about a third more than its rows.
+  batch_.Steps.push_back([PlaylistID, rows = std::move(Rows)](platform::Connection& Db) {
+    std::optional<platform::Command> full;
+    for (size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+      const size_t count = std::min(kRowsPerInsert, rows.size() - first);
+      std::optional<platform::Command> last;
+      platform::Command& insert = count == kRowsPerInsert ? (full ? *full : full.emplace(PrepareInsert(Db, count)))
+                                                          : last.emplace(PrepareInsert(Db, count));
+      for (size_t i = first; i < first + count; ++i) {
+        const TRowValues& row = rows[i];
+        const int at = int(6 * (i - first));  // the row's first parameter, less one
+        insert.bind(at + 1, row.ID).bind(at + 2, PlaylistID).bind(at + 3, row.Key).bind(at + 4, row.FileName);
+        insert.bind(at + 5, row.Length).bind(at + 6, TitleValue(row.Title));
+      }
+      insert.execute();
+    }
+  });
+}
+
+void TPlaylistEntryStore::UpdateRows(std::vector<TRowValues> Updates) {
+  if (Updates.empty()) return;
+  batch_.Rows += qint64(Updates.size());
+  batch_.Steps.push_back([rows = std::move(Updates)](platform::Connection& Db) {
+    platform::Command update = Db.prepare(
+        QStringLiteral("UPDATE tblPlaylistEntries SET OrderKey = ?, FileName = ?, Length = ?, Title = ? WHERE entry_id = ?"));
+    for (const TRowValues& row : rows)
+      update.bindAll({row.Key, row.FileName, row.Length, TitleValue(row.Title), row.ID}).execute();
+  });
 }
 
 bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
@@ -411,38 +493,64 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
   // past that share of the playlist (a sort, a shuffle), its rows are written afresh.
   if ((changed.size() + removed) * 3 > items.size() + Entries.size()) {
     Pending.Holders.clear();
-    WriteAfresh(items, Pending);
+    WriteAfreshKeeping(items, rowOf, Entries, write, Pending);
     return true;
   }
 
   if (removed > 0) {
     work_.EntriesLookedAt += qint64(Entries.size());
-    platform::Command remove = db_.prepare(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE entry_id = ?"));
-    for (const auto& [id, row] : Entries) {
-      if (row.Seen == write) continue;
-      remove.bindAll({id}).execute();
-      Pending.Removed.push_back(id);
-    }
+    std::vector<qint64> gone;
+    for (const auto& [id, row] : Entries)
+      if (row.Seen != write) gone.push_back(id);
+    Pending.Removed.insert(Pending.Removed.end(), gone.begin(), gone.end());
+    DeleteRows(std::move(gone));
   }
-  std::optional<platform::Command> update;
+  std::vector<TRowValues> updates;
   std::vector<std::pair<TPlaylistItemEx*, qint64>> inserted;
   for (const size_t i : changed) {
     TPlaylistItemEx* item = items[i];
-    if (rowOf[i]) {
-      if (!update) update = PrepareUpdate();
-      UpdateRow(*update, item, placed[i], Pending);
-    } else {
+    if (rowOf[i])
+      UpdateRow(updates, item, placed[i], Pending);
+    else
       inserted.emplace_back(item, placed[i]);
-    }
   }
+  UpdateRows(std::move(updates));
   InsertRows(inserted, Pending);
   return true;
 }
 
-void TPlaylistEntryStore::UpdateRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 Key, TPending& Pending) {
+void TPlaylistEntryStore::UpdateRow(std::vector<TRowValues>& Updates, TPlaylistItemEx* Item, qint64 Key,
+                                    TPending& Pending) {
   TStoredEntry entry{Key, Item->FileName, Item->Length, StoredTitle(Item->Title), Item, 0};
-  Statement.bindAll({entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title), Item->EntryID}).execute();
+  Updates.push_back({Item->EntryID, entry.Key, entry.FileName, entry.Length, entry.Title});
   Pending.Put.emplace_back(Item->EntryID, std::move(entry));
+}
+
+std::optional<bool> TPlaylistEntryStore::WriteAppended(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
+                                                       TStoredEntries& Entries, TPending& Pending) {
+  const int count = Playlist.GetCount();
+  const int first = count - int(Playlist.Touched().size());
+  work_.EntriesLookedAt += qint64(count - first) + 1;
+  // The key of the entry before them, which stays; none at the playlist's start.
+  qint64 low = playlist_order::kNoKey;
+  if (first > 0) {
+    const TPlaylistItemEx* before = Playlist.GetItem(first - 1);
+    const TStoredEntry* row = before->EntryID != 0 ? Row(Entries, before->EntryID) : nullptr;
+    if (!row || row->Holder != before) return std::nullopt;
+    low = row->Key;
+  }
+  std::vector<TPlaylistItemEx*> items;
+  items.reserve(size_t(count - first));
+  for (int i = first; i < count; ++i)
+    if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
+  const auto keys =
+      playlist_order::PlaceBetween(std::vector<qint64>(items.size(), playlist_order::kNoKey), low, playlist_order::kNoKey);
+  if (!keys) return std::nullopt;
+  std::vector<std::pair<TPlaylistItemEx*, qint64>> rows;
+  rows.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) rows.emplace_back(items[i], (*keys)[i]);
+  InsertRows(rows, Pending);
+  return !rows.empty();
 }
 
 std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
@@ -554,30 +662,24 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
   const auto unchanged = [](const TPlaced& Write) { return Write.Row && Unchanged(*Write.Row, *Write.Item, Write.Key); };
   if (removed.empty() && std::all_of(writes.begin(), writes.end(), [&](const auto& w) { return unchanged(w.second); }))
     return false;
-  if (!removed.empty()) {
-    platform::Command remove = db_.prepare(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE entry_id = ?"));
-    for (const qint64 id : removed) {
-      remove.bindAll({id}).execute();
-      Pending.Removed.push_back(id);
-    }
-  }
+  Pending.Removed.insert(Pending.Removed.end(), removed.begin(), removed.end());
+  DeleteRows(std::move(removed));
   // A touched item that takes no key has no row any more.
   for (size_t k = 0; k < changed.size(); ++k)
     if (!stored[k]) Pending.Unstored.push_back(changed[k].second);
-  std::optional<platform::Command> update;
+  std::vector<TRowValues> updates;
   std::vector<std::pair<TPlaylistItemEx*, qint64>> inserted;
   for (const auto& [place, w] : writes) {
     if (unchanged(w)) {
       if (w.Row->Holder != w.Item) Pending.Holders.emplace_back(w.Item->EntryID, w.Item);
       continue;
     }
-    if (w.Row) {
-      if (!update) update = PrepareUpdate();
-      UpdateRow(*update, w.Item, w.Key, Pending);
-    } else {
+    if (w.Row)
+      UpdateRow(updates, w.Item, w.Key, Pending);
+    else
       inserted.emplace_back(w.Item, w.Key);
-    }
   }
+  UpdateRows(std::move(updates));
   InsertRows(inserted, Pending);
   return true;
 }
@@ -610,7 +712,10 @@ void TPlaylistEntryStore::WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::I
   QByteArray& titles = titlesText_;
   Playlist.ContentsText(contents, Storable);
   Playlist.TitlesText(titles, Storable);
-  PutTexts(db_, hasTitles_, Pending.PlaylistID, contents, titles);
+  // The step holds the texts as they are now; the next write makes them in room of its own.
+  batch_.Steps.push_back([hasTitles = hasTitles_, id = Pending.PlaylistID, contents, titles](platform::Connection& Db) {
+    PutTexts(Db, hasTitles, id, contents, titles);
+  });
   Pending.Texts = TPending::TextsWritten;
   Pending.TextBytes = contents.size() + titles.size();
   if (Pending.TextBytes > kTextsWrittenWithEveryChange) ++work_.LongTextsWritten;
@@ -632,12 +737,14 @@ void TPlaylistEntryStore::TextsAfterRows(TPlaylistEx& Playlist, const TPlaylistE
   if (generation_ < 0)
     generation_ = db_.scalar(QStringLiteral("SELECT coalesce(max(Generation), 0) FROM tblPlaylistTextStates")).toLongLong();
   Pending.Generation = ++generation_;
-  db_.execute(QStringLiteral("INSERT INTO tblPlaylistTextStates (playlist_id, State, Generation) VALUES (?1, %1, ?2)"
-                             " ON CONFLICT (playlist_id) DO UPDATE SET Generation = ?2,"
-                             " BaseContents = CASE WHEN State = %1 THEN BaseContents END,"
-                             " BaseTitles = CASE WHEN State = %1 THEN BaseTitles END, State = %1")
-                  .arg(EntriesNewer),
-              {Pending.PlaylistID, Pending.Generation});
+  batch_.Steps.push_back([id = Pending.PlaylistID, generation = Pending.Generation](platform::Connection& Db) {
+    Db.execute(QStringLiteral("INSERT INTO tblPlaylistTextStates (playlist_id, State, Generation) VALUES (?1, %1, ?2)"
+                              " ON CONFLICT (playlist_id) DO UPDATE SET Generation = ?2,"
+                              " BaseContents = CASE WHEN State = %1 THEN BaseContents END,"
+                              " BaseTitles = CASE WHEN State = %1 THEN BaseTitles END, State = %1")
+                   .arg(EntriesNewer),
+               {id, generation});
+  });
   Pending.Texts = TPending::TextsWaiting;
 }
 
@@ -660,17 +767,20 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
       if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
     WriteAfresh(items, pending);
     rows = true;
-  } else if (Thorough || (Playlist.Touched().size() * 3 > size_t(Playlist.GetCount()) && !AppendedOnly(Playlist))) {
+  } else if (const bool appended = !Thorough && !Playlist.Reordered() && AppendedOnly(Playlist);
+             !appended && (Thorough || Playlist.Reordered() || Playlist.Touched().size() * 3 > size_t(Playlist.GetCount()))) {
     // Most of it changed (a sort, a shuffle): every entry is compared. (Many entries appended
     // at its end are no such change: their rows are inserted after the others'.)
     rows = WriteWhole(Playlist, Storable, known->second, pending);
-  } else if (const std::optional<bool> changes = WriteChanges(Playlist, Storable, known->second, pending)) {
-    rows = *changes;
   } else {
-    rows = WriteWhole(Playlist, Storable, known->second, pending);
+    std::optional<bool> changes;
+    if (appended) changes = WriteAppended(Playlist, Storable, known->second, pending);
+    if (!changes) changes = WriteChanges(Playlist, Storable, known->second, pending);
+    rows = changes ? *changes : WriteWhole(Playlist, Storable, known->second, pending);
   }
   const bool due = textsDue_.count(Playlist.ID) > 0;
   if (rows || due) TextsAfterRows(Playlist, Storable, pending);
+  if (rows || due) batch_.Playlists.push_back(Playlist.ID);
   pending_.push_back(std::move(pending));
   return rows || due;
 }
@@ -694,6 +804,7 @@ void TPlaylistEntryStore::WriteWaitingTexts(TPlaylistEx& Playlist, const TPlayli
   TPending pending;
   pending.PlaylistID = Playlist.ID;
   WriteTexts(Playlist, Storable, pending);
+  batch_.Playlists.push_back(Playlist.ID);
   pending_.push_back(std::move(pending));
 }
 
@@ -703,11 +814,17 @@ void TPlaylistEntryStore::Committed() {
     if (pending.Afresh) {
       entries.clear();
       entries.reserve(pending.Put.size());
+    } else if (pending.Put.size() > 64) {
+      entries.reserve(entries.size() + pending.Put.size());
     }
     for (const qint64 id : pending.Removed) entries.erase(id);
     for (auto& [id, entry] : pending.Put) entries.insert_or_assign(id, std::move(entry));
     for (const auto& [id, item] : pending.Holders)
       if (TStoredEntry* row = Row(entries, id)) row->Holder = item;
+    for (const TPending::TRekeyed& kept : pending.Rekeyed) {
+      kept.Row->Key = kept.Key;
+      kept.Row->Holder = kept.Holder;
+    }
     for (TPlaylistItemEx* item : pending.Unstored) item->EntryID = 0;
     for (const auto& [item, id] : pending.NewIDs) item->EntryID = id;
     if (pending.Texts == TPending::TextsWritten) {
@@ -725,9 +842,14 @@ void TPlaylistEntryStore::Committed() {
   pending_.clear();
 }
 
-void TPlaylistEntryStore::Discarded() { pending_.clear(); }
+void TPlaylistEntryStore::Discarded() {
+  pending_.clear();
+  batch_ = {};
+}
 
 void TPlaylistEntryStore::Forget(qint32 PlaylistID) {
+  // A write not committed yet holds rows of it (Committed): it is dropped with them.
+  std::erase_if(pending_, [PlaylistID](const TPending& p) { return p.PlaylistID == PlaylistID; });
   stored_.erase(PlaylistID);
   unresolved_.erase(PlaylistID);
   textsWaiting_.erase(PlaylistID);

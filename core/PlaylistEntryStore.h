@@ -11,8 +11,8 @@
 // in the gap where it stands, a removed one deleted, a moved one takes a new key between its
 // new neighbours, a changed one is updated; the rows of the other entries are not touched,
 // nor looked at. When most of a playlist changed (a sort, a shuffle), every entry is
-// compared, and its rows are written afresh, which costs less than touching nearly every
-// row one by one.
+// compared, and its rows are written afresh (each entry keeping its row's id), which costs
+// less than touching nearly every row one by one.
 //
 // The Contents and Titles texts of the playlist's row in tblPlaylists hold the same entries
 // for a build that reads only them. A short playlist's texts are written in the same
@@ -22,9 +22,13 @@
 // waited behind the entries, what they held before), and the next start takes the texts in
 // without giving up what that build never saw.
 //
-// Writing happens inside the caller's transaction; the store takes what it wrote as the
-// rows' state only once the caller says the transaction was committed, and forgets it when
-// it was rolled back, so a failed write is written again by the next one.
+// A write reads what it must on the store's connection and gathers its statements, with
+// their values, in a batch (PlaylistWriteBatch.h) that the caller runs in one transaction,
+// on this connection or on another thread's (TPlaylistRowWriter). The store takes what it
+// wrote as the rows' state only once the caller says the batch was committed (or handed to
+// the row writer, which writes batches in order), and forgets it when it was rolled back, so
+// a failed write is written again by the next one; a batch the row writer could not write
+// makes its playlists' rows be written afresh (Forget).
 //
 // Triggers keep the tables in step with tblPlaylists, also for a program that knows nothing
 // of them: a deleted playlist row takes its entries and its texts' state with it.
@@ -33,8 +37,10 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "core/PlaylistWriteBatch.h"
 #include "playback/PlaylistClassUnit.h"
 
 namespace platform {
@@ -86,9 +92,10 @@ class TPlaylistEntryStore {
   // not read here has its rows written afresh the next time.
   void Load(const std::vector<TPlaylistEx*>& Playlists);
 
-  // Writes what changed in Playlist's entries since they were last read or written, and
-  // their texts; only the entries Storable accepts are kept. True when anything was
-  // written. Throws platform::DatabaseError; nothing is remembered until Committed.
+  // Gathers in the batch (TakeBatch) what changed in Playlist's entries since they were last
+  // read or written, and their texts; only the entries Storable accepts are kept. True when
+  // anything is to be written. Throws platform::DatabaseError (a read); nothing is
+  // remembered until Committed.
   //
   // What changed is what the playlist noted (TPlaylistEx::Touched, Released): a change of a
   // few entries costs what those entries cost, however long the playlist. When most of it
@@ -127,6 +134,10 @@ class TPlaylistEntryStore {
   };
   const TWork& Work() const { return work_; }
 
+  // The statements gathered since the last call, to be run in one transaction; a step of
+  // the caller's own goes in among them with AddStep.
+  TPlaylistWriteBatch TakeBatch() { return std::exchange(batch_, {}); }
+  void AddStep(TPlaylistWriteBatch::TStep Step) { batch_.Steps.push_back(std::move(Step)); }
   // Every row written since becomes (Committed) or stops being (Discarded) what the store
   // takes the rows to hold; a committed playlist's notes of its changes are taken.
   void Committed();
@@ -134,6 +145,11 @@ class TPlaylistEntryStore {
   // The playlist's row is gone (its entries went with it), or its rows are to be written
   // afresh.
   void Forget(qint32 PlaylistID);
+  // New rows are numbered after the greatest entry_id the table holds, read again at the next
+  // insert: to be called when every batch handed on is committed (or a failed one dropped).
+  // Until then new rows are numbered on from the last one given, so that batches that wait
+  // to be written never share a number.
+  void IdsFromTable() { lastEntryID_ = -1; }
 
  private:
   struct TStoredEntry {
@@ -158,6 +174,13 @@ class TPlaylistEntryStore {
     std::vector<std::pair<TPlaylistItemEx*, qint64>> NewIDs;
     std::vector<std::pair<qint64, const TPlaylistItemEx*>> Holders;  // rows unchanged, held by another item
     std::vector<TPlaylistItemEx*> Unstored;                          // items whose row is gone
+    // Rows kept whole with a new key, written afresh (a new order): the row, its key, its item.
+    struct TRekeyed {
+      TStoredEntry* Row;
+      qint64 Key;
+      const TPlaylistItemEx* Holder;
+    };
+    std::vector<TRekeyed> Rekeyed;
     enum { TextsUntouched, TextsWritten, TextsWaiting } Texts = TextsUntouched;
     qsizetype TextBytes = 0;
     qint64 Generation = 0;   // the wait's number (TextsWaiting)
@@ -171,28 +194,52 @@ class TPlaylistEntryStore {
   // The ids and keys of the rows of a playlist read from its texts; rows that do not fit the
   // texts are written afresh.
   void Resolve(TPlaylistEx& Playlist);
+  // The values of one row as a write gives them to the database.
+  struct TRowValues {
+    qint64 ID = 0;
+    qint64 Key = 0;
+    QString FileName;
+    qint32 Length = 0;
+    QString Title;  // as stored: empty stores NULL
+  };
+  // Every row of the playlist deleted first (in the batch).
+  void DeleteRows(TPending& Pending, qsizetype Rows);
   void WriteAfresh(const std::vector<TPlaylistItemEx*>& Items, TPending& Pending);
+  // The same for a playlist whose rows the store remembers: each item that holds one of them
+  // keeps it (its id, name, length and title) with a new key; the rows no item holds go.
+  void WriteAfreshKeeping(const std::vector<TPlaylistItemEx*>& Items, const std::vector<TStoredEntry*>& RowOf,
+                          TStoredEntries& Entries, quint64 Write, TPending& Pending);
   // Compares every entry with the remembered rows. True when a row was written.
   bool WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TStoredEntries& Entries,
                   TPending& Pending);
+  // Entries appended at the playlist's end and nothing else (AppendedOnly): their rows take
+  // keys after the row before them. True when a row was written; none when that row is not
+  // known as the one before them.
+  std::optional<bool> WriteAppended(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
+                                    TStoredEntries& Entries, TPending& Pending);
   // Looks at the entries the playlist noted as changed only. True when a row was written;
   // none when the notes do not fit the playlist.
   std::optional<bool> WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
                                    TStoredEntries& Entries, TPending& Pending);
-  // Updates the item's row (its EntryID) with that key.
-  void UpdateRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 Key, TPending& Pending);
-  // Inserts a row for each item, with its key, in the order given; their ids follow the
-  // greatest id in the table.
+  // Updates the item's row (its EntryID) with that key: its values go to Updates.
+  void UpdateRow(std::vector<TRowValues>& Updates, TPlaylistItemEx* Item, qint64 Key, TPending& Pending);
+  void UpdateRows(std::vector<TRowValues> Updates);
+  // Deletes the rows of these ids.
+  void DeleteRows(std::vector<qint64> IDs);
+  // Inserts a row for each item, with its key, in the order given, each with a new id.
   void InsertRows(const std::vector<std::pair<TPlaylistItemEx*, qint64>>& Rows, TPending& Pending);
+  // The step that inserts these rows of the playlist.
+  void InsertValues(qint32 PlaylistID, std::vector<TRowValues> Rows);
+  // The id of a new row.
+  qint64 NewEntryID();
   static bool Unchanged(const TStoredEntry& Row, const TPlaylistItemEx& Item, qint64 Key);
   // The texts now, and the state "current".
   void WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
   // The texts with the rows, or marked waiting.
   void TextsAfterRows(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
   // An insert of Rows rows at once, each with its entry_id first.
-  platform::Command PrepareInsert(size_t Rows);
+  static platform::Command PrepareInsert(platform::Connection& Db, size_t Rows);
   static constexpr size_t kRowsPerInsert = 64;
-  platform::Command PrepareUpdate();
 
   platform::Connection& db_;
   bool hasTitles_;
@@ -206,6 +253,8 @@ class TPlaylistEntryStore {
   std::unordered_map<qint32, qint64> textsWaiting_;   // marked EntriesNewer, written later: the wait's number
   qint64 generation_ = -1;                            // the last wait's number; -1: not read yet
   TWork work_;
+  TPlaylistWriteBatch batch_;  // the statements gathered, not taken yet
+  qint64 lastEntryID_ = -1;    // the last entry_id given; -1: read the table's greatest
   std::unordered_map<qint32, qsizetype> textBytes_;    // the size of the texts as last written
   QByteArray contentsText_, titlesText_;                // their room, used again
 };

@@ -1,11 +1,13 @@
 // The adds whose files were looked for on a worker thread: their entries are appended and
 // stored a slice at a time (TStandardDatabaseDataModule::EntriesAppendedAtOnce). Storing
-// 100,000 entries' rows takes a good part of a second; in slices the window answers in
-// between, and the entries stored so far outlive a crash.
+// 100,000 entries' rows takes a good part of a second, on the row writer's thread; in slices
+// the window answers in between, and the entries stored so far outlive a crash. The add ends
+// (the busy cursor goes) once the row writer has written its last slice.
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 
+#include "core/PlaylistRowWriter.h"
 #include "core/SelectionReport.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -45,14 +47,21 @@ void TStandardDatabaseDataModule::AppendNextSlice() {
     QTimer::singleShot(0, this, &TStandardDatabaseDataModule::AppendNextSlice);
     return;
   }
-  const TAppending done = std::move(add);
+  TAppending done = std::move(add);
   Appending.pop_front();
-  if (main) main->SetStatusText(QString(), 1);
-  AppendingDone(done);
+  done.LastBatch = LastRowBatch;
+  if (RowWriter && RowWriter->Through() < done.LastBatch) {
+    // Its last rows are being written: it ends when they are (RowWriterDone).
+    if (main) main->SetStatusText(QStringLiteral("Adding %1 files to the playlist: storing...").arg(done.Items.size()), 1);
+    Storing.push_back(std::move(done));
+  } else {
+    AppendingDone(done);
+  }
   if (!Appending.empty()) QTimer::singleShot(0, this, &TStandardDatabaseDataModule::AppendNextSlice);
 }
 
 void TStandardDatabaseDataModule::AppendingDone(const TAppending& Add) {
+  if (IMainForm* main = MainForm(); main && Appending.empty() && Storing.empty()) main->SetStatusText(QString(), 1);
   QGuiApplication::restoreOverrideCursor();
   // Files another program took away are left out, and the user hears which.
   ReportUnavailableFiles(Add.Missing, Add.Selected, !Add.Items.empty());
@@ -70,4 +79,7 @@ void TStandardDatabaseDataModule::FinishAppending() {
     QGuiApplication::restoreOverrideCursor();
   }
   Appending.clear();
+  // Their rows are written before the exit's write.
+  for (size_t i = 0; i < Storing.size(); ++i) QGuiApplication::restoreOverrideCursor();
+  Storing.clear();
 }

@@ -15,6 +15,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
+#include "core/PlaylistRowWriter.h"
 #include "core/PlaylistTextMerge.h"
 #include "core/PlaylistTextWriter.h"
 #include "core/ProgressScope.h"
@@ -120,8 +121,10 @@ TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
     delete worker;
     QGuiApplication::restoreOverrideCursor();
   }
-  for (size_t i = 0; i < Appending.size(); ++i) QGuiApplication::restoreOverrideCursor();
-  // A write of texts under way is broken off: the texts wait on, marked so, for the next start.
+  for (size_t i = 0; i < Appending.size() + Storing.size(); ++i) QGuiApplication::restoreOverrideCursor();
+  // The rows handed to their writer are written; a write of texts under way is broken off:
+  // the texts wait on, marked so, for the next start.
+  RowWriter.reset();
   TextWriter.reset();
   RegVantor->SetPlayerShuffle(Player->Shuffle);
   RegVantor->SetPlayerContinuous(Player->Continuous);
@@ -233,6 +236,56 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
     TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
       QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
     });
+  if (EntryStore && !ReadOnly && !RowWriter) {
+    RowWriter = std::make_unique<TPlaylistRowWriter>(Connection->path(), [this] {
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::RowWriterDone, Qt::QueuedConnection);
+    });
+    RowWriter->StepWritten = Startup.PlaylistRowStepWritten;
+  }
+}
+
+platform::Connection& TStandardDatabaseDataModule::Database() {
+  WaitForPlaylistRows();
+  return *Connection;
+}
+
+bool TStandardDatabaseDataModule::PlaylistRowsWait() const { return RowWriter && !RowWriter->Idle(); }
+
+void TStandardDatabaseDataModule::WaitForPlaylistRows() {
+  if (!RowWriter || RowWriter->Idle()) return;
+  const WaitCursor busy;
+  RowWriter->Wait();
+}
+
+void TStandardDatabaseDataModule::TakeRowWriterFailure(bool Silently) {
+  if (!RowWriter || !EntryStore) return;
+  std::optional<TPlaylistRowWriter::TFailure> failure = RowWriter->TakeFailure();
+  if (!failure) return;
+  std::vector<qint32> ids = failure->Playlists;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  // What the store took for their rows was never written: they are written afresh, with new
+  // rows numbered after those the table holds (nothing is queued any more).
+  for (const qint32 id : ids) EntryStore->Forget(id);
+  EntryStore->IdsFromTable();
+  // An add under way keeps the rest of its entries in memory, said once.
+  for (std::deque<TAppending>* adds : {&Appending, &Storing})
+    for (TAppending& add : *adds)
+      if (std::binary_search(ids.begin(), ids.end(), add.ID)) add.Unstored = true;
+  Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlist rows - FAILED - ") + failure->Reason);
+  if (!Silently) ReportUnsaved(ids, failure->Reason);
+}
+
+void TStandardDatabaseDataModule::RowWriterDone() {
+  if (!RowWriter) return;
+  TakeRowWriterFailure();
+  const quint64 through = RowWriter->Through();
+  while (!Storing.empty() && Storing.front().LastBatch <= through) {
+    const TAppending done = std::move(Storing.front());
+    Storing.pop_front();
+    AppendingDone(done);
+  }
+  if (RowWriter->Idle() && PlaylistTextsWait() && !TextsTimer.isActive()) TextsTimer.start();
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -338,8 +391,9 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
   }
   if (ReadOnly || settled.empty()) return;
   QString reason;
-  // Taken once, all of them or none; until then the states stay and are read again.
-  if (WritePlaylistsTogether(settled, reason)) {
+  // Taken once, all of them or none, before the start goes on (what another program reads
+  // next holds them); until then the states stay and are read again.
+  if (WritePlaylistsTogether(settled, reason, false)) {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
@@ -476,6 +530,8 @@ bool TStandardDatabaseDataModule::UpdatePlaylist(const QString& DisplayName, con
                                                  const QString& PictureFile, qint32 ID) {
   TPlaylistEx* playlist = FindPlaylist(ID);
   if (!playlist) return false;
+  // After the writes handed on, which write the playlist's row as it was then.
+  WaitForPlaylistRows();
   Connection->execute(
       QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, PictureFile = ? WHERE playlist_id = ?"),
       {DisplayName, Comment, PictureFile, ID});
@@ -487,7 +543,8 @@ bool TStandardDatabaseDataModule::UpdatePlaylist(const QString& DisplayName, con
 }
 
 void TStandardDatabaseDataModule::DeletePlaylist(qint32 ID) {
-  // Its entries go with the row.
+  // Its entries go with the row: after the writes handed on, which may hold some of them.
+  WaitForPlaylistRows();
   Connection->execute(QStringLiteral("DELETE FROM tblPlaylists WHERE playlist_id = ?"), {ID});
   if (EntryStore) EntryStore->Forget(ID);
   std::erase_if(Playlists, [ID](const std::unique_ptr<TPlaylistEx>& p) { return p->ID == ID; });
@@ -688,6 +745,10 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   }
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
   if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
+  // The rows handed to their writer are written first; a batch it could not write is
+  // written afresh here, and said only if this write fails too.
+  WaitForPlaylistRows();
+  TakeRowWriterFailure(true);
   // What the text writer has in hand is broken off: the texts that wait are written here.
   if (TextWriter) TextWriter->Halt();
   TakeTextsWrittenAside();
@@ -695,8 +756,10 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
     for (const auto& playlist : Playlists) every.push_back(playlist.get());
+    EntryStore->IdsFromTable();
     WritePlaylistRows(every, true);
     WriteWaitingTexts();
+    EntryStore->TakeBatch().Run(*Connection);
     all.release();
   } catch (...) {
     EntryStore->Discarded();
@@ -722,6 +785,7 @@ TStandardDatabaseDataModule::TPlaylistStoreWork TStandardDatabaseDataModule::Pla
     work.LongTextsWrittenHere = EntryStore->Work().LongTextsWritten;
   }
   if (TextWriter) work.TextsWrittenAside = TextWriter->TextsWritten();
+  if (RowWriter) work.RowBatchesWrittenAside = RowWriter->BatchesWritten();
   return work;
 }
 
@@ -730,8 +794,9 @@ void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
     WriteWaitingTextsNow();
     return;
   }
-  // A connection closed (a restore replaces the file) writes nothing more.
-  if (ReadOnly || !EntryStore || !Connection || !Connection->isOpen()) return;
+  // A connection closed (a restore replaces the file) writes nothing more. The texts are made
+  // from the rows once the rows handed on are written (RowWriterDone asks again then).
+  if (ReadOnly || !EntryStore || !Connection || !Connection->isOpen() || PlaylistRowsWait()) return;
   for (const qint32 id : EntryStore->TextsWaiting()) TextWriter->Request(id);
 }
 
@@ -747,12 +812,16 @@ void TStandardDatabaseDataModule::TextWriterDone() {
 }
 
 void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
+  // The texts are made from the playlists in memory: the rows they follow are written first.
+  WaitForPlaylistRows();
+  TakeRowWriterFailure();
   if (TextWriter) TextWriter->Halt();
   TakeTextsWrittenAside();
   if (ReadOnly || !EntryStore || EntryStore->TextsWaiting().empty()) return;
   try {
     platform::Savepoint all(*Connection);
     WriteWaitingTexts();
+    EntryStore->TakeBatch().Run(*Connection);
     all.release();
   } catch (const platform::DatabaseError& e) {
     // The entries are stored; their texts follow with the next write, or at the next start.
@@ -764,29 +833,45 @@ void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
 }
 
 void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough) {
-  // Only a row whose values changed is written: writing it rewrites its texts along, which
-  // a long playlist's change must not cost.
-  platform::Command update = Connection->prepare(QStringLiteral(
-      "UPDATE tblPlaylists SET DisplayName = ?1, Comment = ?2, CreateDate = ?3, PictureFile = ?4 WHERE playlist_id = ?5"
-      " AND (DisplayName IS NOT ?1 COLLATE BINARY OR Comment IS NOT ?2 OR CreateDate IS NOT ?3"
-      " OR PictureFile IS NOT ?4)"));
   for (TPlaylistEx* playlist : Stored) {
-    update
-        .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
-        .execute();
+    // Only a row whose values changed is written: writing it rewrites its texts along, which
+    // a long playlist's change must not cost.
+    EntryStore->AddStep([id = playlist->ID, name = playlist->DisplayName, comment = playlist->Comment,
+                         date = playlist->CreateDate, picture = playlist->PictureFile](platform::Connection& Db) {
+      Db.execute(QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?1, Comment = ?2, CreateDate = ?3, "
+                                "PictureFile = ?4 WHERE playlist_id = ?5 AND (DisplayName IS NOT ?1 COLLATE BINARY "
+                                "OR Comment IS NOT ?2 OR CreateDate IS NOT ?3 OR PictureFile IS NOT ?4)"),
+                 {name, comment, date, picture, id});
+    });
     EntryStore->Write(*playlist, IsStorableItem, Thorough);
   }
 }
 
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason,
+                                                         bool MayHandOn) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
+  if (!MayHandOn) WaitForPlaylistRows();
+  // Once what was handed to the row writer is committed, new rows are numbered after the
+  // table's; until then after those handed on.
+  const bool rowsWait = PlaylistRowsWait();
+  if (!rowsWait) EntryStore->IdsFromTable();
   try {
-    platform::Savepoint all(*Connection);
     WritePlaylistRows(Stored);
-    all.release();
+    TPlaylistWriteBatch batch = EntryStore->TakeBatch();
+    // Handed on when it is long, or when it must come after what was handed on before; a
+    // transaction of the window's connection open (a tool's scope) keeps it here: the writer
+    // could not write beside it.
+    if (RowWriter && MayHandOn && Connection->isOpen() && !Connection->inTransaction() &&
+        (rowsWait || batch.Rows > RowsWrittenInPlace)) {
+      LastRowBatch = RowWriter->Queue(std::move(batch));
+    } else {
+      platform::Savepoint all(*Connection);
+      batch.Run(*Connection);
+      all.release();
+    }
   } catch (const platform::DatabaseError& e) {
     EntryStore->Discarded();
     Reason = e.message();
@@ -798,28 +883,36 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
   return true;
 }
 
+void TStandardDatabaseDataModule::ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason) {
+  QStringList names;
+  for (const qint32 id : IDs)
+    if (const TPlaylistEx* playlist = FindPlaylist(id)) names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
+  if (names.isEmpty()) return;
+  // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
+  platform::dialogs().MessageDlg(
+      (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
+                         : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))
+          .arg(names.join(QStringLiteral(", ")), Reason),
+      platform::MsgType::Error, platform::MsgButton::OK);
+}
+
 bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) { return StorePlaylists({ID}); }
 
 bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs) {
   std::vector<TPlaylistEx*> stored;
-  QStringList names;
+  std::vector<qint32> ids;
   for (const qint32 id : IDs)
     if (TPlaylistEx* playlist = FindPlaylist(id);
         playlist && std::find(stored.begin(), stored.end(), playlist) == stored.end()) {
       stored.push_back(playlist);
-      names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
+      ids.push_back(id);
     }
   if (stored.empty()) return false;
   QString reason;
   const bool written = WritePlaylistsTogether(stored, reason);
   for (const TPlaylistEx* playlist : stored) emit PlaylistChanged(playlist->ID);
   if (written) return true;
-  // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
-  platform::dialogs().MessageDlg(
-      (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
-                         : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))
-          .arg(names.join(QStringLiteral(", ")), reason),
-      platform::MsgType::Error, platform::MsgButton::OK);
+  ReportUnsaved(ids, reason);
   return false;
 }
 

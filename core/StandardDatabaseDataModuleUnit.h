@@ -7,10 +7,13 @@
 // drive.
 //
 // A playlist's entries are rows of the playlist store (PlaylistEntryStore.h), so a change
-// of one entry writes one row however long the playlist is. The Contents and Titles texts of
-// tblPlaylists hold the same entries, written with them (a long playlist's a moment later, on
-// a thread of their own), for an older build that reads only them; texts such a build wrote
-// are taken in at the next start.
+// of one entry writes one row however long the playlist is. A write of many rows (a long
+// playlist sorted, a library volume added) goes to a thread of its own (TPlaylistRowWriter),
+// which writes the writes in the order they were made; whatever reads the file through this
+// module (Database(), an exit, another write of a playlist's row) comes after them. The
+// Contents and Titles texts of tblPlaylists hold the same entries, written with them (a long
+// playlist's a moment later, on a thread of their own), for an older build that reads only
+// them; texts such a build wrote are taken in at the next start.
 //
 // Every value reaches SQL as a bound parameter; table names come only from the module's
 // own fixed lists.
@@ -48,6 +51,7 @@ class TFMODClass;
 class TIntegerList;
 class TPathChanges;
 class TPlaylistEntryStore;
+class TPlaylistRowWriter;
 class TPlaylistTextWriter;
 class TRegVantor;
 
@@ -72,6 +76,10 @@ struct TStandardDatabaseStartup {
   std::function<std::unique_ptr<platform::SoundOutput>()> SoundOutput;
   // The system mixer behind the volume (nullptr from it: none); the default card's when unset.
   std::function<std::unique_ptr<platform::Mixer>()> OpenMixer;
+  // Called on the playlists' row writer's thread after each statement of a batch, inside the
+  // batch's transaction, with the batch's number and the statements still to run
+  // (TPlaylistRowWriter::StepWritten); a test stops the writer there. Nothing when unset.
+  std::function<void(quint64 Batch, size_t Left)> PlaylistRowStepWritten;
 };
 
 // The 26 value lists: kind (as in the operation names) and table.
@@ -122,7 +130,9 @@ class TStandardDatabaseDataModule : public QObject {
   // The database file (or its folder) cannot be written: found and reported at start-up;
   // the module goes on reading, and saving the playlists says they are not saved.
   bool ReadOnly = false;
-  platform::Connection& Database() { return *Connection; }
+  // The module's connection, once the playlists' rows handed to their writer are written
+  // (waited for under the wait cursor), so that what is read there holds them.
+  platform::Connection& Database();
 
   qint32 DefaultPlaylistID = 0;
   QString RecycleBinName;
@@ -259,17 +269,30 @@ class TStandardDatabaseDataModule : public QObject {
   static constexpr int kTextsDelayMs = 1000;
   bool PlaylistTextsWait() const;
   // The work the playlist store did, to be counted: the entries and rows its writes looked
-  // at, the long texts written on the window's thread, and those the text writer wrote.
+  // at, the long texts written on the window's thread, those the text writer wrote, and the
+  // batches of rows the row writer wrote.
   struct TPlaylistStoreWork {
     qint64 EntriesLookedAt = 0;
     qint64 LongTextsWrittenHere = 0;
     qint64 TextsWrittenAside = 0;
+    qint64 RowBatchesWrittenAside = 0;
   };
   TPlaylistStoreWork PlaylistStoreWork() const;
+  // A write of playlists that changes more entry rows than this is written by the row writer
+  // on its own thread (as is every write while the writer has work: they are written in
+  // order); a smaller one is written at once on the window's thread, its failure said at once.
+  static inline qint64 RowsWrittenInPlace = 2000;
+  // Rows handed to the row writer are not all committed yet.
+  bool PlaylistRowsWait() const;
+  // Until the row writer has written what it was handed, under the wait cursor: for what
+  // reads the file by a connection of its own (a backup's copy).
+  void WaitForPlaylistRows();
   // Writes one playlist (its name, comment, picture, and the entries that changed since it
   // was last written, with their titles) at once, so that a change never waits for
   // shut-down. A failed write is reported; the playlist is kept in memory and written with
-  // the next change. False when it was not written (or no playlist has that ID).
+  // the next change. False when it was not written (or no playlist has that ID). A write
+  // handed to the row writer counts as written: if it fails, that is reported once when the
+  // writer says so, and the playlist's rows are written afresh by its next write.
   bool SavePlaylist(qint32 ID);
   // The same for several playlists, in one transaction: all of them or none. IDs that no
   // playlist has are passed over.
@@ -294,8 +317,11 @@ class TStandardDatabaseDataModule : public QObject {
   // The entries of a selection looked for on a worker thread are appended and stored this
   // many at a time, each slice in a turn of the event loop of its own (and a transaction of
   // its own), so that the window answers in between; the busy cursor stays and the status
-  // bar counts the entries stored until the last slice is.
-  static inline int EntriesAppendedAtOnce = 5000;
+  // bar counts the entries stored until the last slice is. A slice's rows are written by
+  // the row writer: the window's thread spends about a millisecond on a thousand entries,
+  // the view's new rows included, and some milliseconds more on each slice (the window
+  // drawn, the view's reading in between).
+  static inline int EntriesAppendedAtOnce = 50000;
   // What is left of the adds that go in slices is appended now, unstored: the exit's write
   // (SavePlaylists) stores it with the rest.
   void FinishAppending();
@@ -354,10 +380,11 @@ class TStandardDatabaseDataModule : public QObject {
   // Appends the entries the playlist's Contents and Titles texts hold.
   void ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into);
   // The playlists' names, comments, dates and pictures, and what changed in their entries
-  // (with their texts); inside the caller's transaction. Thorough: every entry compared
+  // (with their texts), gathered in the store's batch (TPlaylistEntryStore::TakeBatch), which
+  // the caller runs in one transaction. Thorough: every entry compared
   // (TPlaylistEntryStore::Write).
   void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough = false);
-  // The texts that wait; inside the caller's transaction.
+  // The texts that wait, gathered in the store's batch likewise.
   void WriteWaitingTexts();
   // The texts that wait, handed to the text writer (written here where there is none).
   void WriteWaitingTextsAside();
@@ -366,8 +393,18 @@ class TStandardDatabaseDataModule : public QObject {
   // The text writer is through with a request: what it wrote is taken, and texts that still
   // wait (it could not write them) are asked for again a moment later.
   void TextWriterDone();
-  // WritePlaylistRows in a transaction of its own; false with the reason.
-  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
+  // WritePlaylistRows in a transaction of its own, or handed to the row writer (unless not
+  // MayHandOn: written here, after what was handed on); false with the reason.
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason, bool MayHandOn = true);
+  // Says that these playlists could not be saved, and why.
+  void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason);
+  // A batch the row writer could not write: its playlists' rows (and those of the batches
+  // dropped after it) are written afresh by their next write; an add under way stores no
+  // more. Said unless Silently.
+  void TakeRowWriterFailure(bool Silently = false);
+  // The row writer is through with a batch: a failure is taken, adds whose rows are all
+  // written end, and the texts that wait are asked for once it is idle.
+  void RowWriterDone();
 
   // The selection's entries whose files were found appended to the playlist (if it still
   // exists) and stored; the files not found are reported.
@@ -390,8 +427,11 @@ class TStandardDatabaseDataModule : public QObject {
     QStringList Missing;
     int Selected = 0;
     bool Unstored = false;  // a slice's store failed (and was reported): the rest waits in memory
+    quint64 LastBatch = 0;  // the row writer's batch that holds its last slice
   };
   std::deque<TAppending> Appending;  // a reference to the first stays good while others are queued
+  // Adds appended whole whose last rows the row writer is writing: they end when it is through.
+  std::deque<TAppending> Storing;
   void AppendInSlices(TAppending Add);
   void AppendNextSlice();
   // The add that was appended whole: its end as the user sees it.
@@ -414,4 +454,7 @@ class TStandardDatabaseDataModule : public QObject {
   QTimer TextsTimer;  // the write of the texts that wait
   // Writes the texts of long playlists on a thread of its own; none for a read-only file.
   std::unique_ptr<TPlaylistTextWriter> TextWriter;
+  // Writes long writes' rows on a thread of its own; none for a read-only file.
+  std::unique_ptr<TPlaylistRowWriter> RowWriter;
+  quint64 LastRowBatch = 0;  // the number of the last batch handed to it
 };

@@ -201,6 +201,8 @@ void TActionDataModule::actExtractAttachedPicturesExecute() {
 
 void TActionDataModule::actBackupExecute() {
   if (!MainForm) return;
+  // The copy holds what the playlists' row writer was handed.
+  if (TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule()) Standard->WaitForPlaylistRows();
   auto Tool = TToolBaseForm::CreateTool<TBackupToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
                                                             MainForm->GetVantorDataModule());
   RunToolShowingErrors(*Tool);

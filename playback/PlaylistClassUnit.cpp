@@ -153,6 +153,33 @@ void TPlaylistEx::SetItem(int position, const TPlaylistItemEx& source) {
   setPositions_.push_back(position);
 }
 
+bool TPlaylistEx::Reorder(int From, const std::vector<int>& Sources) {
+  const size_t first = size_t(std::max(From, 0));
+  if (From < 0 || first + Sources.size() > items_.size()) return false;
+  std::vector<char> taken(Sources.size(), 0);
+  for (const int source : Sources) {
+    const size_t at = size_t(source) - first;
+    if (source < From || at >= Sources.size() || taken[at]) return false;
+    taken[at] = 1;
+  }
+  std::vector<std::unique_ptr<TPlaylistItemEx>> moved(Sources.size());
+  size_t moves = 0;
+  for (size_t i = 0; i < Sources.size(); ++i) {
+    moved[i] = std::move(items_[size_t(Sources[i])]);
+    moves += size_t(Sources[i]) != first + i;
+  }
+  // Noting each item moved costs more than the store's comparing every entry once, when most
+  // of the playlist moved.
+  if (moves * 3 > items_.size()) reordered_ = true;
+  for (size_t i = 0; i < Sources.size(); ++i) {
+    TPlaylistItemEx* item = moved[i].get();
+    if (!reordered_ && size_t(Sources[i]) != first + i) touch(item);
+    items_[first + i] = std::move(moved[i]);
+    item->Index = int(first + i);
+  }
+  return true;
+}
+
 void TPlaylistEx::DeleteByIndex(qint32 index) {
   const TPlaylistItemEx* found = FindByIndex(index);
   if (!found) return;
@@ -225,6 +252,7 @@ void TPlaylistEx::ChangesTaken() {
   for (const TPlaylistItemEx* item : touched_) untouchedLength_ += item->Length;
   touched_.clear();
   released_.clear();
+  reordered_ = false;
 }
 
 void TPlaylistEx::ResolveEntryIDs(const std::function<qint64(qint64 Provisional)>& Real) {

@@ -85,6 +85,11 @@ class TPlaylistEx {
 
   TPlaylistItemEx* FindByIndex(qint32 index) const;
   void SetItem(int position, const TPlaylistItemEx& source);
+  // A new order of the items from From on: the item at From + i is the one that stood at
+  // Sources[i], for every i, Sources naming each of those places once. The items themselves
+  // move, each with its row (EntryID) and its Index set to its new place. False, with nothing
+  // changed, when Sources is no such order.
+  bool Reorder(int From, const std::vector<int>& Sources);
   void DeleteByIndex(qint32 index);
   // Removes and frees every item `remove` accepts, in one pass; the others keep their Index
   // values until the next renumbering. The number removed.
@@ -110,6 +115,9 @@ class TPlaylistEx {
   const std::unordered_set<TPlaylistItemEx*>& Touched() const { return touched_; }
   // The rows (EntryIDs) that items gave up since, by being removed or overwritten.
   const std::vector<qint64>& Released() const { return released_; }
+  // Most of the items took new places (Reorder): the store compares every entry rather than
+  // look at the touched ones alone. The items moved are not noted one by one then.
+  bool Reordered() const { return reordered_; }
   // The store wrote what changed (or read the playlist): nothing is touched any more.
   void ChangesTaken();
   // Rows the store numbered for the while (negative EntryIDs) take their real ids, in the
@@ -125,6 +133,7 @@ class TPlaylistEx {
   std::vector<std::unique_ptr<TPlaylistItemEx>> items_;
   std::unordered_set<TPlaylistItemEx*> touched_;
   std::vector<qint64> released_;
+  bool reordered_ = false;
   qint64 untouchedLength_ = 0;  // the sum of the lengths of the items not touched
   // Out of step since the last renumbering: every item from shiftedFrom_ on (an insertion
   // or removal there), and the items SetItem wrote at setPositions_.

@@ -487,17 +487,27 @@ void TKZRPLSContainer::StoreOrder() { StoreOrder(0, model_->Count()); }
 
 void TKZRPLSContainer::StoreOrder(int From, int To) {
   if (!playlist_) return;
-  // Only the rows that left their place take another item: a move of one row in a long
-  // list copies a few items, not all of them.
-  std::vector<std::pair<int, TPlaylistItemEx>> moved;
-  for (int row = std::max(From, 0); row < std::min(To, model_->Count()); ++row) {
-    TKZRNode* n = model_->RawNode(row);
-    if (n->Index == row) continue;
-    const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
-    moved.emplace_back(row, item ? *item : TPlaylistItemEx());
-    n->Index = row;
+  // The playlist's items move to the rows' new places, each with its stored row: nothing is
+  // copied, and a new order of a whole long list is noted at once rather than item by item.
+  const int from = std::max(From, 0), to = std::min(To, model_->Count());
+  std::vector<int> sources;
+  sources.reserve(size_t(std::max(to - from, 0)));
+  for (int row = from; row < to; ++row) sources.push_back(model_->RawNode(row)->Index);
+  if (playlist_->Reorder(from, sources)) {
+    for (int row = from; row < to; ++row) model_->RawNode(row)->Index = row;
+  } else {
+    // Rows that do not match the playlist's items: the rows that left their place take a copy
+    // of the item they show.
+    std::vector<std::pair<int, TPlaylistItemEx>> moved;
+    for (int row = from; row < to; ++row) {
+      TKZRNode* n = model_->RawNode(row);
+      if (n->Index == row) continue;
+      const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
+      moved.emplace_back(row, item ? *item : TPlaylistItemEx());
+      n->Index = row;
+    }
+    for (const auto& [row, item] : moved) playlist_->SetItem(row, item);
   }
-  for (const auto& [row, item] : moved) playlist_->SetItem(row, item);
   playlist_->Renumber(-1);
   announceChange();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 #include <malloc.h>
+#include <numeric>
 #include <random>
 
 #include "core/PathChanges.h"
@@ -178,8 +179,8 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
 }
 
 // Many edits at random, as the views make them: files added, removed, moved, renamed, an
-// entry copied over another (the same file listed twice), now and then a whole new order;
-// each stored at once. The store holds the playlist as it is after every one of them, and
+// entry copied over another (the same file listed twice), now and then a whole new order
+// (its items copied, or moved); each stored at once. The store holds the playlist as it is after every one of them, and
 // the playlist's numbering and total length follow each.
 TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
   auto m = Start();
@@ -225,6 +226,14 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
         break;
       }
       default: {
+        // Copied into their new places, or (as the playlist view sorts) the items moved there.
+        if (e % 2 == 0) {
+          std::vector<int> order(size_t(p->GetCount()));
+          std::iota(order.begin(), order.end(), 0);
+          std::shuffle(order.begin(), order.end(), random);
+          ASSERT_TRUE(p->Reorder(0, order));
+          break;
+        }
         std::vector<TPlaylistItemEx> order;
         for (int i = 0; i < p->GetCount(); ++i) order.push_back(*p->GetItem(i));
         std::shuffle(order.begin(), order.end(), random);

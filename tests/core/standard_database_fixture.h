@@ -59,6 +59,7 @@ class StandardDatabase : public SettingsTree {
       return output;
     };
     startup.OpenMixer = openMixer;
+    startup.PlaylistRowStepWritten = rowStep;
     return std::make_unique<TStandardDatabaseDataModule>(owner, startup);
   }
 
@@ -106,5 +107,7 @@ class StandardDatabase : public SettingsTree {
   platform::PulledSoundOutput* soundOutput = nullptr;  // the last started module's
   // The system mixer the player opens; unset, the machine's own.
   std::function<std::unique_ptr<platform::Mixer>()> openMixer;
+  // Called by the playlists' row writer after each statement of a batch; nothing when unset.
+  std::function<void(quint64 Batch, size_t Left)> rowStep;
   QList<QStringList> chooserOffers;
 };

@@ -3,7 +3,7 @@
 // a long playlist reads, looks for and writes those files alone; a selection too long to look
 // for at once is looked for off the window's thread, and the files that are gone are still
 // reported; a selection too long to store at once is stored in slices, the window answering
-// in between under the busy cursor.
+// in between under the busy cursor, which stays until the row writer has written them.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -28,6 +28,8 @@
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "platform/database.h"
 #include "support/event_wait.h"
+#include "support/row_writer_gate.h"
+#include "support/stored_playlists.h"
 #include "support/tree_walk.h"
 #include "tags/LibraryHelpers.h"
 
@@ -100,6 +102,17 @@ class PlaylistFill : public MainWindow {
         QStringLiteral("SELECT FileName FROM tblPlaylistEntries WHERE playlist_id = ? ORDER BY OrderKey"), {ID});
     while (rows.next()) names << rows.value(0).toString();
     return names;
+  }
+
+  // Seven songs in a library volume, shown in the database explorer with every row selected;
+  // the default playlist, and the status bar's panel that counts an add.
+  void SevenSongsSelected(QStringList& Files, const TPlaylistEx*& Playlist, QLabel*& Status) {
+    Files = Songs(music, 7);
+    ASSERT_NO_FATAL_FAILURE(SelectVolume(Files));
+    Playlist = Standard().GetDefaultPlaylist();
+    ASSERT_NE(Playlist, nullptr);
+    Status = Named<QLabel>(*form, "StatusPanel1");
+    ASSERT_NE(Status, nullptr);
   }
 
   // Files in a library volume, shown in the database explorer with every row selected.
@@ -347,12 +360,10 @@ TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread)
 // busy cursor stays up and the status bar counts the entries stored until the last slice,
 // and the stored rows are the playlist, in order.
 TEST_F(PlaylistFill, AVolumeTooLongToStoreAtOnceIsStoredInSlicesUnderTheBusyCursor) {
-  const QStringList files = Songs(music, 7);
-  ASSERT_NO_FATAL_FAILURE(SelectVolume(files));
-  const TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
-  ASSERT_NE(playlist, nullptr);
-  QLabel* status = Named<QLabel>(*form, "StatusPanel1");
-  ASSERT_NE(status, nullptr);
+  QStringList files;
+  const TPlaylistEx* playlist = nullptr;
+  QLabel* status = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SevenSongsSelected(files, playlist, status));
 
   struct Slice {
     int from, count;
@@ -416,6 +427,53 @@ TEST_F(PlaylistFill, AVolumeStoredInSlicesThatTheFileRefusesIsReportedOnce) {
   Standard().Database().execute(QStringLiteral("DROP TRIGGER refuse"));
   ASSERT_TRUE(Standard().SavePlaylist(playlist->ID));
   EXPECT_EQ(StoredEntries(playlist->ID), files);
+}
+
+// The same with every slice's rows written by the row writer, held inside the first slice's
+// write: every entry is appended and shown meanwhile, but the add is not over while its rows
+// are being written; the busy cursor stays up and the status bar says the entries are being
+// stored. Let go, the writer stores them all, and only then the add ends.
+TEST_F(PlaylistFill, AVolumeStoredAsideEndsUnderTheBusyCursorOnceItsRowsAreWritten) {
+  form.reset();
+  RowWriterGate gate(1);
+  rowStep = std::ref(gate);
+  form = Open();
+  form->show();
+  QStringList files;
+  const TPlaylistEx* playlist = nullptr;
+  QLabel* status = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SevenSongsSelected(files, playlist, status));
+  const qint64 inPlace = TStandardDatabaseDataModule::RowsWrittenInPlace;
+  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+  TStandardDatabaseDataModule::RowsWrittenInPlace = -1;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+
+  const QString storing = QStringLiteral("Adding 7 files to the playlist: storing...");
+  const bool held = QTest::qWaitFor([&] { return gate.Held() && status->text() == storing; }, kEventCeilingMs);
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  const bool busy = cursor && cursor->shape() == Qt::BusyCursor;
+  const int appended = playlist->GetCount(), endedWhileHeld = int(done.count());
+  gate.Release();
+  const bool ended = done.count() > 0 || done.wait(kEventCeilingMs);
+  TStandardDatabaseDataModule::RowsWrittenInPlace = inPlace;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+
+  ASSERT_TRUE(held) << "status: " << status->text().toStdString();
+  EXPECT_EQ(appended, 7) << "entries appended while the first slice's rows were being written";
+  EXPECT_TRUE(busy) << "no busy cursor while the rows were being written";
+  EXPECT_EQ(endedWhileHeld, 0) << "the add ended before its rows were written";
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stays after the add";
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), playlist->ID)), files) << "the rows as the add ended";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  form.reset();  // its row writer calls the gate
+  rowStep = nullptr;
 }
 
 }  // namespace

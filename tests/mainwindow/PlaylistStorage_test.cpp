@@ -2,7 +2,9 @@
 // when it is made, so the main window killed right after it (SIGKILL, standing in for a
 // crash or a power cut) loses none of it, also when the build before the playlist store
 // opens the database next, nor the order its user made, nor anything when the kill comes
-// while a long playlist's texts are being written; an imported playlist keeps its entries'
+// while a long playlist's texts are being written, nor any write before the one the row
+// writer's thread was in the middle of (of which nothing is kept); a long playlist sorted
+// right before the window ends opens sorted; an imported playlist keeps its entries'
 // titles, so an export after a restart still names an entry whose file is missing. The
 // files are made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3
 // reads what is stored, and replays the older build.
@@ -12,11 +14,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
@@ -25,6 +32,7 @@
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
 #include "playlists/ImportPLSToolBaseFormUnit.h"
+#include "playlists/KZRPLSContainer.h"
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/event_wait.h"
@@ -32,6 +40,7 @@
 #include "support/older_build.h"
 #include "support/probe_process.h"
 #include "support/qstring_print.h"
+#include "support/row_writer_gate.h"
 #include "support/stored_playlists.h"
 #include "support/when_shown.h"
 
@@ -86,6 +95,16 @@ class PlaylistStorage : public MainWindow {
     Probe.setProcessEnvironment(env);
   }
 
+  // The sqlite3 shell, with the program's collation loaded, finds the file whole.
+  void ExpectFileWhole() const {
+    const PeerResult check = runProgram(
+        QStringLiteral("/usr/bin/sqlite3"),
+        {QStringLiteral("-cmd"), QStringLiteral(".load " VANTOR_BINARY_DIR "/bin/nocase_u"), DatabasePath(),
+         QStringLiteral("PRAGMA integrity_check")});
+    ASSERT_TRUE(check.ran) << "the sqlite3 shell (Debian package sqlite3) is needed";
+    EXPECT_EQ(check.out.trimmed(), QStringLiteral("ok")) << check.err.toStdString();
+  }
+
   // SIGKILL: nothing of the program's exit runs.
   static void Kill(QProcess& Probe) {
     Probe.kill();
@@ -123,13 +142,7 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
   EXPECT_EQ(said.trimmed(), "added 5000 of 5000") << probe.readAllStandardError().toStdString();
   ASSERT_NO_FATAL_FAILURE(Kill(probe));
 
-  // The sqlite3 shell, with the program's collation loaded, finds the file whole.
-  const PeerResult check = runProgram(
-      QStringLiteral("/usr/bin/sqlite3"),
-      {QStringLiteral("-cmd"), QStringLiteral(".load " VANTOR_BINARY_DIR "/bin/nocase_u"), DatabasePath(),
-       QStringLiteral("PRAGMA integrity_check")});
-  ASSERT_TRUE(check.ran) << "the sqlite3 shell (Debian package sqlite3) is needed";
-  EXPECT_EQ(check.out.trimmed(), QStringLiteral("ok")) << check.err.toStdString();
+  ASSERT_NO_FATAL_FAILURE(ExpectFileWhole());
   const QStringList stored = StoredFileNames(Stored(QStringLiteral("Autocreated Playlist")));
   EXPECT_EQ(stored.size(), files.size());
   EXPECT_TRUE(QSet<QString>(stored.begin(), stored.end()) == QSet<QString>(files.begin(), files.end()))
@@ -301,6 +314,129 @@ TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
   EXPECT_EQ(StoredFileNames(Stored(playlistName)), before + dropped);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !standard->PlaylistTextsWait(); }, kEventCeilingMs));
   EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), playlistName), before + dropped);
+}
+
+// A long playlist sorted by file name in the playlist view and a row then moved down, every
+// write of rows going to the row writer's thread; the main window is killed while that
+// writer is inside the transaction of one of those writes, every statement of it run but the
+// last. The file is whole, and holds the playlist as it was before that write, with every write before
+// it: the order before the sort when the sort's write was under way, the sorted order
+// without the move when the move's was. The build before the playlist store, replayed, finds
+// the same in the texts (written with the rows) and writes them back unchanged; the main
+// window started again lists what the rows held.
+TEST_F(PlaylistStorage, AKillInTheMiddleOfALongWriteOfRowsLeavesEveryWriteBeforeIt) {
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  // Names that any collation sorts by their numbers, stored in the reverse order.
+  QStringList before;
+  for (int i = 6000; i > 0; --i) before << music + QStringLiteral("/gone/%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+  QStringList sorted = before;
+  std::reverse(sorted.begin(), sorted.end());
+  const struct {
+    const char* what;
+    int heldIn;  // the row writer's batch the kill comes in
+    QStringList expected;
+  } cases[] = {
+      {"killed in the sort's write", 1, before},
+      {"killed in the move's write, after the sort's", 2, sorted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(SetDefaultPlaylist(before));
+    QProcess probe;
+    Offscreen(probe);
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"),
+                         {QStringLiteral("--rows-aside"), QStringLiteral("--hold-rows=%1").arg(c.heldIn),
+                          QStringLiteral("--sort=Filename"), QStringLiteral("--move-down=0")},
+                         QStringLiteral("added ")),
+              QString::number(before.size()));
+    ASSERT_NO_FATAL_FAILURE(Kill(probe));
+
+    ASSERT_NO_FATAL_FAILURE(ExpectFileWhole());
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected) << "the rows at the kill";
+    // A playlist this short has its texts written with its rows.
+    EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), playlistName), c.expected) << "what the older build found";
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(PlaylistFileNames(*playlist), c.expected);
+  }
+}
+
+// A long playlist sorted with a click on a header of the playlist view, its new order written
+// by the row writer's thread, held in the middle of that write while the first row is moved
+// down behind it; the writer is let go as the window ends, at once (no event let through):
+// closed, through the exit's write, or gone without it, as when its owner is destroyed. The
+// next window lists the playlist as it was left, and python's sqlite3 finds the rows (and,
+// after the exit's write, the texts an older build reads) in that order too.
+TEST_F(PlaylistStorage, ALongPlaylistSortedRightBeforeTheWindowEndsOpensSorted) {
+  // Names that any collation sorts by their numbers, stored in the reverse order.
+  QStringList before;
+  for (int i = 6000; i > 0; --i) before << home + QStringLiteral("/gone/%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+  QStringList expected = before;
+  std::reverse(expected.begin(), expected.end());
+  expected.swapItemsAt(0, 1);
+  const struct {
+    const char* what;
+    bool closed;  // through the exit's write
+  } cases[] = {{"closed", true}, {"gone without its exit", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qint32 id = 0;
+    {
+      RowWriterGate gate;
+      rowStep = std::ref(gate);
+      auto form = Open();
+      // Let go before the window ends, however the test ends: its end waits for the writer.
+      const auto letGo = qScopeGuard([&gate] { gate.Release(); });
+      form->show();
+      TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
+      TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+      ASSERT_NE(playlist, nullptr);
+      id = playlist->ID;
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (const QString& file : before) playlist->Add(file, 1);
+      ASSERT_TRUE(standard->SavePlaylist(id));
+      ASSERT_GT(qint64(before.size()), TStandardDatabaseDataModule::RowsWrittenInPlace) << "not long enough";
+      (void)standard->Database();  // once the rows handed on are written
+      // The sort's write is the next batch.
+      gate.HoldAt(quint64(standard->PlaylistStoreWork().RowBatchesWrittenAside) + 1);
+
+      form->actCreatePlaylistExplorerView->trigger();
+      auto* view = Named<TPlaylistViewBaseFrame>(*form, "PlaylistViewBaseFrame");
+      ASSERT_NE(view, nullptr);
+      form->SelectPlaylist(id);
+      ASSERT_EQ(view->ShownPlaylistID(), id);
+      TKZRPLSContainer& list = *view->Container();
+      ASSERT_EQ(list.GetCount(), before.size());
+      QHeaderView* header = list.Tree()->header();
+      const int byName = list.Model()->ColumnOf(QStringLiteral("Filename"));
+      ASSERT_GE(byName, 0);
+      if (header->isSectionHidden(byName)) header->showSection(byName);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(byName) + header->sectionSize(byName) / 2,
+                               header->height() / 2));
+      ASSERT_TRUE(gate.WaitHeld()) << "the sort's order was not written by the row writer";
+      SelectRow(list, 0);
+      view->actMoveDown->trigger();
+      ASSERT_EQ(PlaylistFileNames(*playlist), expected) << "the click did not sort the list";
+      ASSERT_TRUE(standard->PlaylistRowsWait());
+      gate.Release();
+      if (c.closed) form->close();
+      form.reset();
+      rowStep = nullptr;
+    }
+    EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), expected) << "the rows";
+    if (c.closed) {
+      EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), QStringLiteral("Autocreated Playlist")), expected);
+    }
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(PlaylistFileNames(*playlist), expected);
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
 // A playlist file with a missing entry, imported in the playlist manager; the window then

@@ -77,6 +77,7 @@ class MainWindow : public StandardDatabase {
       return output;
     };
     startup.Standard.OpenMixer = openMixer;
+    startup.Standard.PlaylistRowStepWritten = rowStep;
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
     return std::make_unique<TVantorMainForm>(nullptr, startup);

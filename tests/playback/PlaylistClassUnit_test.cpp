@@ -1,4 +1,6 @@
 #include <QBuffer>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "playback/PlaylistClassUnit.h"
@@ -145,6 +147,54 @@ TEST(PlaylistEx, AddingItems) {
   EXPECT_EQ(list.GetItem(1)->Title, "B") << "a reorder carries the imported title";
   EXPECT_EQ(list.GetTotalLength(), 241);
   EXPECT_EQ(list.TotalLength, 241);
+}
+
+// A new order moves the items themselves, each with its stored row and numbered anew: a few
+// items moved are noted one by one for the store, most of them moved at once; an order that
+// does not name each place of the stretch once changes nothing.
+TEST(PlaylistEx, ReorderMovesTheItemsWithTheirRows) {
+  const auto make = [](int Count) {
+    auto list = std::make_unique<TPlaylistEx>();
+    for (int i = 0; i < Count; ++i) list->AddStored(QStringLiteral("/m/%1.mp3").arg(i), i, QString())->EntryID = 100 + i;
+    return list;
+  };
+  const struct {
+    const char* what;
+    int count, from;
+    std::vector<int> sources;
+    bool done;
+    std::vector<int> expected;  // the old places of the items, in the new order
+    bool reordered;             // noted as a whole new order
+    size_t touched;
+  } cases[] = {
+      {"two neighbours swapped", 6, 2, {3, 2}, true, {0, 1, 3, 2, 4, 5}, false, 2},
+      {"a stretch turned round", 6, 1, {4, 3, 2, 1}, true, {0, 4, 3, 2, 1, 5}, true, 0},
+      {"the whole list turned round", 4, 0, {3, 2, 1, 0}, true, {3, 2, 1, 0}, true, 0},
+      {"nothing moved", 4, 0, {0, 1, 2, 3}, true, {0, 1, 2, 3}, false, 0},
+      {"a place named twice", 4, 0, {0, 0, 2, 3}, false, {0, 1, 2, 3}, false, 0},
+      {"a place outside the stretch", 4, 1, {0, 2, 3}, false, {0, 1, 2, 3}, false, 0},
+      {"past the end", 4, 3, {3, 4}, false, {0, 1, 2, 3}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = make(c.count);
+    std::vector<TPlaylistItemEx*> before;
+    for (int i = 0; i < c.count; ++i) before.push_back(list->GetItem(i));
+    EXPECT_EQ(list->Reorder(c.from, c.sources), c.done);
+    for (int i = 0; i < c.count; ++i) {
+      const TPlaylistItemEx* item = list->GetItem(i);
+      EXPECT_EQ(item, before[size_t(c.expected[size_t(i)])]) << "place " << i;
+      EXPECT_EQ(item->EntryID, 100 + c.expected[size_t(i)]) << "place " << i;
+      EXPECT_EQ(item->Index, i);
+    }
+    EXPECT_EQ(list->Reordered(), c.reordered);
+    EXPECT_EQ(list->Touched().size(), c.touched);
+    EXPECT_TRUE(list->Released().empty()) << "no item gives up its row";
+    EXPECT_EQ(list->UpdateTotalLength(), c.count * (c.count - 1) / 2);
+    list->ChangesTaken();
+    EXPECT_FALSE(list->Reordered());
+    EXPECT_EQ(list->UpdateTotalLength(), c.count * (c.count - 1) / 2);
+  }
 }
 
 // Names come in clean from every side: added with ".." steps, or stored that way by an
