@@ -233,8 +233,10 @@ TEST_F(PlaylistFill, AddingAFewFilesToALongPlaylistReadsAndWritesOnlyThem) {
   ASSERT_EQ(view->ShownPlaylistID(), playlist->ID);
   TKZRPLSContainer& list = *view->Container();
   ASSERT_EQ(list.ReadMode(), 0);
+  // The reading starts with the list's first paint, which a busy machine may not have made
+  // yet: until then the window has nothing in its idle time.
+  ASSERT_TRUE(QTest::qWaitFor([&list] { return list.AllCached(); }, kEventCeilingMs));
   Idle();
-  ASSERT_TRUE(list.AllCached());
   ASSERT_EQ(list.TagReads(), kLong / 10);
 
   ASSERT_NO_FATAL_FAILURE(SelectAllInFolder(music));
