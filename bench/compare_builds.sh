@@ -45,11 +45,8 @@ for side in old this; do
   fi
 done
 
-results=$work/results
-: >"$results"
 for ((round = 1; round <= rounds; ++round)); do
-  order="old this"
-  if ((round % 2 == 0)); then order="this old"; fi
+  order=$(side_order $round)
   for side in $order; do
     # shellcheck disable=SC2046
     if ! "$(side_bin $side)" $(side_args $side "$run_args") >"$work/run.out" 2>"$work/run-$side.log"; then

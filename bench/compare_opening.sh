@@ -90,11 +90,8 @@ run() {  # side
     exit $rc' run "${program[@]}"
 }
 
-results=$work/results
-: >"$results"
 for ((round = 1; round <= rounds; ++round)); do
-  order="old this"
-  if ((round % 2 == 0)); then order="this old"; fi
+  order=$(side_order $round)
   for side in $order; do
     run $side >"$work/run.out" 2>"$work/run-$side.log" || true
     # "view thread_cpu_ms A longest_unanswered_ms B playlist thread_cpu_ms C longest_unanswered_ms D entries N"

@@ -60,8 +60,6 @@ songs=("$work"/songs/*.mp3)
 mkdir -p "$work/one"
 cp "$work/songs/00000.mp3" "$work/one/song.mp3"
 
-results=$work/results
-: >"$results"
 echo
 echo "Instructions of one save (callgrind, the commit alone):"
 for side in old this; do
@@ -97,8 +95,7 @@ if ((files > 0)); then
 fi
 
 for ((round = 1; round <= rounds; ++round)); do
-  order="old this"
-  if ((round % 2 == 0)); then order="this old"; fi
+  order=$(side_order $round)
   echo
   echo "Round $round"
   for side in $order; do

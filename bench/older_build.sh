@@ -7,12 +7,16 @@
 #
 #   older_build ROOT COMMIT BENCH NAME [TARGET ...]
 #     sets work (a temporary folder named after NAME, removed when the script ends), old
-#     (the older tree in it), older_commit and this_commit, and builds BENCH and the
-#     TARGETs (the program, say) in both trees
+#     (the older tree in it), results (an empty file in it for the rounds' figures),
+#     older_commit and this_commit, and builds BENCH and the TARGETs (the program, say) in
+#     both trees
 #   older_build_tree TREE LOG TARGET ...
 #     builds the TARGETs in TREE (a target of this tree alone, say), its output in LOG
 #   side_tree old|this, side_bin old|this, side_name old|this
 #     a side's tree, its benchmark's program, and its commit
+#   side_order ROUND
+#     the sides in the order a round takes them: the older first in odd rounds, so that
+#     neither side always runs on a machine the other has just warmed
 #   median
 #     the median of the numbers on its input, "-" for none
 
@@ -25,6 +29,8 @@ older_build() {
   this_commit=$(git -C "$older_root" rev-parse --short HEAD)
   work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
   old=$work/tree
+  results=$work/results
+  : >"$results"
   trap older_build_cleanup EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
@@ -63,6 +69,7 @@ older_build_tree() {  # tree, log, targets...
 
 side_tree() { if [ "$1" = old ]; then echo "$old"; else echo "$older_root"; fi; }
 side_bin() { echo "$(side_tree "$1")/build/bin/$older_bench"; }
+side_order() { if (($1 % 2)); then echo "old this"; else echo "this old"; fi; }
 side_name() { if [ "$1" = old ]; then echo "$older_commit"; else echo "$this_commit"; fi; }
 
 median() {
