@@ -12,7 +12,6 @@
 //     CACHE_MODE: the playlist view's reading of rows, when not as installed (0, in the
 //     background): 1 when played, 2 at once
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 
 #include "bench/bench_main_form.h"
 #include "bench/bench_user.h"
-#include "core/IdleTasks.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -56,11 +54,7 @@ int Make(const QString& Music, int CacheMode) {
   if (!playlist || module->GetPlaylistCount() != 1) return Fail(QStringLiteral("The first start made no default playlist"));
   for (const QString& f : files) playlist->Add(f, 180);
   if (!module->SavePlaylist(playlist->ID)) return Fail(QStringLiteral("The playlist was not stored"));
-  // Until the window has nothing left to do (a minute at the most).
-  const QDeadlineTimer deadline(60000);
-  QCoreApplication::processEvents();
-  while (!TIdleTasks::Instance().IsEmpty() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  SettleBenchWindow();
   form->close();  // as the user closes the program: what waits is stored
   std::printf("%lld songs in the default playlist\n", static_cast<long long>(files.size()));
   return 0;

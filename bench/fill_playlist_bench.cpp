@@ -40,12 +40,12 @@
 
 #include "bench/bench_main_form.h"
 #include "bench/bench_user.h"
+#include "bench/library_volume_view.h"
 #include "bench/window_answer.h"
 #include "core/IdleTasks.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorDataModule.h"
-#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -211,18 +211,7 @@ int Run(const QString& Exported) {
   form->actCreateDBExplorerView->trigger();
   auto* explorer = form->findChild<TDBEViewBaseFrame*>(QStringLiteral("DBEViewBaseFrame"));
   if (!explorer) return Fail(QStringLiteral("No database explorer"));
-  explorer->actLibraryVolumeView->trigger();
-  QTreeView* tree = explorer->DBELibraryVolumeFrame1->LibraryVolumeTree;
-  QModelIndex at;
-  for (const QString& text : {QStringLiteral("Records"), QStringLiteral("Disc")}) {
-    tree->expand(at);
-    QCoreApplication::processEvents();
-    const QModelIndexList found =
-        tree->model()->match(tree->model()->index(0, 0, at), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-    if (found.isEmpty()) return Fail(QStringLiteral("The volume is not in the explorer's tree"));
-    at = found.front();
-  }
-  tree->setCurrentIndex(at);
+  if (!ShowBenchVolume(*explorer)) return Fail(QStringLiteral("The volume is not in the explorer's tree"));
   TKZRContainer& tracks = *explorer->GetContainer();
   Settle([&tracks] { return tracks.GetCount() == kTracks && !tracks.IsBusy(); });
   tracks.SelectAll();

@@ -67,7 +67,6 @@
 #include "core/VantorInterfaceUnit.h"
 #include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
-#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormView.h"
@@ -81,6 +80,7 @@
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
 #include "bench/bench_main_form.h"
+#include "bench/library_volume_view.h"
 #include "bench/window_answer.h"
 #include "tests/support/small_song.h"
 
@@ -366,12 +366,7 @@ struct WindowScene {
     view->Container()->Tree()->viewport()->repaint();
   }
   // Until the window has nothing left to do.
-  void settle() {
-    const QDeadlineTimer deadline(60000);
-    QCoreApplication::processEvents();
-    while (!TIdleTasks::Instance().IsEmpty() && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  void settle() { SettleBenchWindow(); }
   void select(int Row) {
     TKZRPLSContainer& list = *view->Container();
     list.Selection()->select(list.Model()->index(Row, 0),
@@ -591,21 +586,7 @@ bool ShowVolume(WindowScene& s) {
   s.form->actCreateDBExplorerView->trigger();
   auto* view = s.form->findChild<TDBEViewBaseFrame*>(QStringLiteral("DBEViewBaseFrame"));
   if (!view) return false;
-  return SelectAllRows(*view->GetContainer(), kLongPlaylist, 600000, [view] {
-    view->actLibraryVolumeView->trigger();
-    QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
-    QModelIndex at;
-    for (const QString& text : {QStringLiteral("Records"), QStringLiteral("Disc")}) {
-      tree->expand(at);
-      QCoreApplication::processEvents();
-      const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0, at), Qt::DisplayRole, text, 1,
-                                                         Qt::MatchExactly);
-      if (found.isEmpty()) return false;
-      at = found.front();
-    }
-    tree->setCurrentIndex(at);
-    return true;
-  });
+  return SelectAllRows(*view->GetContainer(), kLongPlaylist, 600000, [view] { return ShowBenchVolume(*view); });
 }
 
 // Add To Default Playlist of the volume into an empty default playlist, until the files
