@@ -603,13 +603,6 @@ QSet<const QObject*> TAdvancedTagEditorForm::ChangedFields() const {
   return Changed;
 }
 
-bool TAdvancedTagEditorForm::AnyPageChanged(bool ID3v1) const {
-  const QList<const QObject*> V1 = ID3v1Fields();
-  for (const QObject* Field : TrackedFields())
-    if (V1.contains(Field) == ID3v1 && DiffersFromLoad(Field)) return true;
-  return false;
-}
-
 bool TAdvancedTagEditorForm::AnyPageChanged(const QSet<const QObject*>& Changed, bool ID3v1) const {
   const QList<const QObject*> V1 = ID3v1Fields();
   return std::any_of(Changed.begin(), Changed.end(), [&V1, ID3v1](const QObject* F) { return V1.contains(F) == ID3v1; });
@@ -624,7 +617,8 @@ bool TAdvancedTagEditorForm::AnyFieldChanged() const {
   if (EditMode != 0 && fldDBEComment->State()) return true;
   if (fldGenre->State() || fldTrack->State() || fldCD->State()) return true;
   // A list row, picture or text that differs from the load, however it came there.
-  return AnyPageChanged(false) || AnyPageChanged(true);
+  const QList<const QObject*> Fields = TrackedFields();
+  return std::any_of(Fields.begin(), Fields.end(), [this](const QObject* F) { return DiffersFromLoad(F); });
 }
 
 bool TAdvancedTagEditorForm::AnyFieldLocked() const {

@@ -325,9 +325,8 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   // fields, which the user changed), and a comparison is a field's whole text, a list's
   // every row.
   QSet<const QObject*> ChangedFields() const;
-  // Any change on the ID3 v1.1 page (ID3v1 true) or on the ID3v2 pages and lists: of the
-  // fields as they are, or among fields found changed.
-  bool AnyPageChanged(bool ID3v1) const;
+  // Whether fields found changed (ChangedFields) are on the ID3 v1.1 page (ID3v1 true) or
+  // on the ID3v2 pages and lists.
   bool AnyPageChanged(const QSet<const QObject*>& Changed, bool ID3v1) const;
   QList<const QObject*> ID3v1Fields() const;
   // Every field and list whose value RememberLoadedValues keeps.

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "core/CacheHandler.h"
-#include "platform/command_report.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
+#include "platform/command_report.h"
 #include "platform/database.h"
 #include "platform/link_chain.h"
 #include "tags/MP3Object.h"

@@ -14,7 +14,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
@@ -492,8 +491,8 @@ void TDTE_WizardMainForm::CloseProgress() {
 TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
   TDTEApplyReport Report;
   // What the files' saves tell, under the run's report of the files not written: one box
-  // before any question.
-  std::optional<platform::CommandReport> Told(std::in_place);
+  // before any question (shown as this returns).
+  platform::CommandReport Told;
   {
     BusyScope Busy(this);
     WaitCursor Wait;
@@ -512,8 +511,7 @@ TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
     if (MainForm_) MainForm_->EnableShellNotifications();
   }
   for (const int Index : Report.Written) Written_.insert(Index);
-  if (const QString Text = Report.Text(); !Text.isEmpty()) Told->setOutcome(Text, platform::MsgType::Warning);
-  Told.reset();
+  if (const QString Text = Report.Text(); !Text.isEmpty()) Told.setOutcome(Text, platform::MsgType::Warning);
   return Report;
 }
 

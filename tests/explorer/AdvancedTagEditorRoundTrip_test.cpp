@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,9 +24,11 @@
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "support/editor_roundtrip.h"
+#include "support/event_wait.h"
 #include "support/mutagen_peer.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "support/typed_keys.h"
 #include "advanced_tag_editor_fixture.h"
 
 namespace {
@@ -108,6 +113,68 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
   // The editor edits MPEG files only: an Ogg Vorbis file is not taken into its list.
   open(roundtrip::copyFixture(roundtrip::v23Many, dir.path()));
   EXPECT_FALSE(form->AddFile(roundtrip::copyFixture(roundtrip::vorbisMany, dir.path()), -1));
+}
+
+// A field typed into and then typed back to what it showed, or typed into and taken back with
+// the window's Undo, is no change: Save leaves a file other programs tagged byte for byte,
+// whichever page the field is on and whichever ID3v2 version the program writes.
+TEST_F(AdvancedTagEditorRoundTrip, AFieldTypedBackOrUndoneLeavesTheFileByteForByte) {
+  const struct Case {
+    const QString& fixture;
+    bool writeID3v24;
+    const char* field;
+  } cases[] = {
+      {roundtrip::v23Many, false, "fldTitle"},      {roundtrip::v23Many, false, "fldAlbumTitle"},
+      {roundtrip::v23Many, false, "fldLeadArtist"}, {roundtrip::v24Many, true, "fldTitle"},
+      {roundtrip::v24Many, true, "fldLeadArtist"},  {roundtrip::v24Many, true, "fldMood"},
+      {roundtrip::v24Many, true, "fldID31Title"},   {roundtrip::v24Many, false, "fldAlbumTitle"},
+  };
+  for (const Case& c : cases) {
+    for (const bool undo : {false, true}) {
+      const QString context = QStringLiteral("%1 written as v2.%2, %3 %4")
+                                  .arg(c.fixture)
+                                  .arg(c.writeID3v24 ? 4 : 3)
+                                  .arg(QLatin1String(c.field), undo ? "undone" : "typed back");
+      SCOPED_TRACE(context.toStdString());
+      const QString file = roundtrip::copyFixture(c.fixture, dir.path());
+      const QByteArray before = readFileBytes(file);
+      main.writeID3v24 = c.writeID3v24;
+      dialogs.shown.clear();
+      open(file);
+      form->show();
+      QApplication::setActiveWindow(form.get());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventCeilingMs));
+      TKZRCombo* field = combo(c.field);
+      ASSERT_NE(field, nullptr);
+      auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+      for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->isAncestorOf(field)) pages->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      QLineEdit* edit = field->Combo()->lineEdit();
+      const QString shown = field->EditText();
+      const auto typeOver = [edit](const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        TypeKeys(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+      };
+      typeOver(QStringLiteral("Typed Over"));
+      ASSERT_EQ(field->EditText(), QStringLiteral("Typed Over"));
+      if (undo) {
+        form->findChild<QToolButton*>(QStringLiteral("ToolButton20"))->click();
+      } else {
+        typeOver(shown);
+      }
+      EXPECT_EQ(field->EditText(), shown);
+      save();
+      ASSERT_EQ(form->result(), QDialog::Accepted);
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+      EXPECT_TRUE(readFileBytes(file) == before) << "the file was written";
+      form.reset();
+    }
+  }
 }
 
 // Saved as ID3v2.3 with the "True ID3v23" option off (its default), a tag carries only

@@ -21,7 +21,9 @@
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "mainwindow/MainFormCommands.h"
 #include "quick_tag_editor_window.h"
+#include "support/editor_roundtrip.h"
 #include "support/file_bytes.h"
+#include "support/typed_keys.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
@@ -117,6 +119,85 @@ TEST_F(QuickTagEditorInWindow, AFieldOnlyVisitedOrRevertedIsNoChange) {
       << listed.toStdString();
   EXPECT_TRUE(readFileBytes(two) == bytes[1]);
   EXPECT_TRUE(readFileBytes(three) == bytes[2]);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// Files other programs tagged with frames and comments of many kinds (ID3v2.3 and ID3v2.4 by
+// mutagen, an Ogg Vorbis file by vorbiscomment): a field of the pane only clicked into (the
+// capitalizer on), typed into and reverted with the pane's Revert, or typed into and typed
+// back to what it showed, writes nothing when the row is left, byte for byte. A title typed
+// for good is written alone: every other frame or comment comes back as it was read (its
+// values, count, descriptions, languages, date precision).
+TEST_F(QuickTagEditorInWindow, OnFilesOfManyFramesAVisitOrARevertWritesNothingAndAChangeOnlyItself) {
+  const QStringList fixtures{roundtrip::v23Many, roundtrip::v24Many, roundtrip::vorbisMany};
+  for (const QString& fixture : fixtures) roundtrip::copyFixture(fixture, folder);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  enum class Way { Visited, Reverted, TypedBack };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::Visited, "visited"}, {Way::Reverted, "reverted"}, {Way::TypedBack, "typed back"}};
+  const char* const fields[] = {"TitleComboBox", "ArtistCombobox", "AlbumComboBox", "CommentComboBox",
+                                "MoodKZRComboBoxEx"};
+  for (const QString& fixture : fixtures) {
+    const QString file = folder + u'/' + fixture;
+    const QString elsewhere = fixture == fixtures[0] ? fixtures[1] : fixtures[0];
+    const QByteArray bytes = readFileBytes(file);
+    for (const auto& w : ways) {
+      for (const char* name : fields) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 %3").arg(fixture, QLatin1String(name), QLatin1String(w.name)).toStdString());
+        // The capitalizer changes what is typed when it is left: typed back, the text is the
+        // user's own again only without it.
+        editor->actUseCapitalizer->setChecked(w.way != Way::TypedBack);
+        ASSERT_NO_FATAL_FAILURE(ClickRow(fixture));
+        auto* field = Named<TKZRComboBoxEx>(*editor, name);
+        ASSERT_NE(field, nullptr);
+        if (!field->isEnabled()) continue;  // a field the file's kind has no place for
+        const QString shown = field->currentText();
+        switch (w.way) {
+          case Way::Visited:
+            ASSERT_NO_FATAL_FAILURE(ClickInto(field));
+            break;
+          case Way::Reverted:
+            ASSERT_NO_FATAL_FAILURE(Type(field, QStringLiteral("Typed Over")));
+            ASSERT_TRUE(editor->IsModified());
+            ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actRevert));
+            EXPECT_EQ(field->currentText(), shown);
+            break;
+          case Way::TypedBack:
+            ASSERT_NO_FATAL_FAILURE(Type(field, QStringLiteral("Typed Over")));
+            field->lineEdit()->selectAll();
+            QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+            TypeKeys(field->lineEdit(), shown);
+            Settle();
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickRow(elsewhere));
+        EXPECT_TRUE(readFileBytes(file) == bytes) << "the file was written";
+      }
+    }
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+
+  // A title changed for good, in the ID3v2 version the program writes and in the Ogg file.
+  editor->actUseCapitalizer->setChecked(false);
+  for (const QString& fixture : {form->GetWriteID3v24() ? roundtrip::v24Many : roundtrip::v23Many, roundtrip::vorbisMany}) {
+    SCOPED_TRACE(fixture.toStdString());
+    const QString file = folder + u'/' + fixture;
+    const QJsonObject before = roundtrip::peerView(file);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(fixture));
+    ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("New Title")));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(fixture == fixtures[0] ? fixtures[1] : fixtures[0]));
+    const QJsonObject after = roundtrip::peerView(file);
+    const bool ogg = fixture == roundtrip::vorbisMany;
+    const QString key = ogg ? QStringLiteral("TITLE") : QStringLiteral("TIT2");
+    EXPECT_EQ(roundtrip::firstText(after, key), QStringLiteral("New Title"));
+    QStringList changed{key};
+    // "Save ID3 v1.1 tag" gives the MPEG file an ID3v1 tag beside its ID3v2 tag.
+    if (!ogg && editor->actSaveID31->isChecked()) changed << QStringLiteral("(id3v1)");
+    roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("quick tag editor in the window, ") + fixture);
+  }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 

@@ -3,6 +3,7 @@
 // the controls' object names), save, and every other frame (python3-mutagen) and comment
 // (vorbiscomment) reads as before, or differs only by what the row names.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,10 +21,13 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "support/editor_roundtrip.h"
+#include "support/event_wait.h"
+#include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/fake_main_form.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
+#include "support/typed_keys.h"
 #include "support/xdg_sandbox.h"
 #include "templates/DTE_AdjustTemplateFrame.h"
 #include "templates/DTE_FieldListFrame.h"
@@ -192,6 +196,48 @@ TEST_F(SaveRoundTrip, DynamicTagEditorFillsOnlyWhatTheFileLeavesEmptyFromTheValu
       EXPECT_EQ(firstText(after, "TOFN"), QFileInfo(file).fileName());
       EXPECT_EQ(firstText(after, "TSOA"), "Album");
     }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+  }
+}
+
+// An Ogg Vorbis file through the dynamic tag editor with every field on its page, each field
+// only clicked into and left, or typed over and typed back to what it showed: Finish leaves
+// the file byte for byte (an Ogg file gets none of the fill-ins an ID3v2 tag gets).
+TEST_F(SaveRoundTrip, DynamicTagEditorWritesNothingIntoAnOggFileForFieldsVisitedOrTypedBack) {
+  for (const bool typedBack : {false, true}) {
+    SCOPED_TRACE(typedBack ? "typed back" : "visited");
+    const QString file = copyFixture(vorbisMany, dir.path());
+    const QByteArray before = readFileBytes(file);
+    int fields = 0;
+    runWizard(file, false, [&](TDTE_WizardMainForm& wizard) {
+      QApplication::setActiveWindow(&wizard);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard, kEventCeilingMs));
+      for (TKZRCombo* field : wizard.findChildren<TKZRCombo*>()) {
+        if (!field->objectName().startsWith(QLatin1String("ctrl_cmb_zz")) || !field->isVisible()) continue;
+        QLineEdit* edit = field->Combo()->lineEdit();
+        // A list to choose from, or a field an Ogg file has no comment for.
+        if (!edit || !edit->isEnabled() || edit->isReadOnly()) continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        ++fields;
+        const QString shown = field->EditText();
+        const auto typeOver = [edit](const QString& text) {
+          edit->selectAll();
+          QTest::keyClick(edit, Qt::Key_Backspace);
+          TypeKeys(edit, text);
+        };
+        QTest::mouseClick(edit, Qt::LeftButton);
+        if (typedBack) {
+          typeOver(QStringLiteral("Typed Over"));
+          ASSERT_EQ(field->EditText(), QStringLiteral("Typed Over"));
+          typeOver(shown);
+        }
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->EditText(), shown);
+      }
+    });
+    EXPECT_GE(fields, 5) << "the page shows the Ogg file's fields";
+    EXPECT_TRUE(readFileBytes(file) == before) << "the file was written";
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
   }
 }
