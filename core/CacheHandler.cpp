@@ -167,12 +167,15 @@ bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
     // it for a client), nor asks it to let go: such a file, if it can be read, is saved
     // through a new copy. One it holds with a write lease cannot even be read: the question
     // says that another program holds it.
-    const int Reader = platform::openRegular(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    bool Held = Reader < 0 && platform::heldByAnotherProgram(errno);
-    const bool Leased = platform::leasedByAnotherProcess(Reader);
-    if (Reader >= 0) ::close(Reader);
-    if (Leased && Reader >= 0) return true;
-    const int Handle = Leased ? -1 : platform::openRegular(Name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    bool Held = false;
+    if (const int Reader = platform::openRegular(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); Reader < 0) {
+      Held = platform::heldByAnotherProgram(errno);
+    } else {
+      const bool Leased = platform::leasedByAnotherProcess(Reader);
+      ::close(Reader);
+      if (Leased) return true;
+    }
+    const int Handle = platform::openRegular(Name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (Handle >= 0) {
       ::close(Handle);
       return true;

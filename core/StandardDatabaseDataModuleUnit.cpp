@@ -110,6 +110,15 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
     Log.Log(QStringLiteral("Player"), QStringLiteral("Get playlists - Failed"));
     throw TStandardDatabaseFatalError("the playlists of the standard database cannot be read");
   }
+  // Long writes of rows go to a thread of their own from here on. The start's own (playlists
+  // another program wrote, taken into the store) were written on this thread above, so that
+  // what reads the file next holds them.
+  if (EntryStore && !ReadOnly) {
+    RowWriter = std::make_unique<TPlaylistRowWriter>(Connection->path(), [this] {
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::RowWriterDone, Qt::QueuedConnection);
+    });
+    RowWriter->StepWritten = Startup.PlaylistRowStepWritten;
+  }
   // The renderer's preferences and main settings are created here once the renderer exists.
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Constructor Exit Point."));
 }
@@ -236,12 +245,6 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
     TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
       QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
     });
-  if (EntryStore && !ReadOnly && !RowWriter) {
-    RowWriter = std::make_unique<TPlaylistRowWriter>(Connection->path(), [this] {
-      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::RowWriterDone, Qt::QueuedConnection);
-    });
-    RowWriter->StepWritten = Startup.PlaylistRowStepWritten;
-  }
 }
 
 platform::Connection& TStandardDatabaseDataModule::Database() {
@@ -391,9 +394,10 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
   }
   if (ReadOnly || settled.empty()) return;
   QString reason;
-  // Taken once, all of them or none, before the start goes on (what another program reads
-  // next holds them); until then the states stay and are read again.
-  if (WritePlaylistsTogether(settled, reason, false)) {
+  // Taken once, all of them or none, before the start goes on (the row writer starts after
+  // this: what another program reads next holds them); until then the states stay and are
+  // read again.
+  if (WritePlaylistsTogether(settled, reason)) {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
@@ -847,13 +851,11 @@ void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistE
   }
 }
 
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason,
-                                                         bool MayHandOn) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
-  if (!MayHandOn) WaitForPlaylistRows();
   // Once what was handed to the row writer is committed, new rows are numbered after the
   // table's; until then after those handed on.
   const bool rowsWait = PlaylistRowsWait();
@@ -864,7 +866,7 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
     // Handed on when it is long, or when it must come after what was handed on before; a
     // transaction of the window's connection open (a tool's scope) keeps it here: the writer
     // could not write beside it.
-    if (RowWriter && MayHandOn && Connection->isOpen() && !Connection->inTransaction() &&
+    if (RowWriter && Connection->isOpen() && !Connection->inTransaction() &&
         (rowsWait || batch.Rows > RowsWrittenInPlace)) {
       LastRowBatch = RowWriter->Queue(std::move(batch));
     } else {

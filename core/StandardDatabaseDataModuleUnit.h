@@ -393,9 +393,9 @@ class TStandardDatabaseDataModule : public QObject {
   // The text writer is through with a request: what it wrote is taken, and texts that still
   // wait (it could not write them) are asked for again a moment later.
   void TextWriterDone();
-  // WritePlaylistRows in a transaction of its own, or handed to the row writer (unless not
-  // MayHandOn: written here, after what was handed on); false with the reason.
-  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason, bool MayHandOn = true);
+  // WritePlaylistRows in a transaction of its own, or handed to the row writer (none before
+  // the start's end); false with the reason.
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
   // Says that these playlists could not be saved, and why.
   void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason);
   // A batch the row writer could not write: its playlists' rows (and those of the batches
@@ -454,7 +454,8 @@ class TStandardDatabaseDataModule : public QObject {
   QTimer TextsTimer;  // the write of the texts that wait
   // Writes the texts of long playlists on a thread of its own; none for a read-only file.
   std::unique_ptr<TPlaylistTextWriter> TextWriter;
-  // Writes long writes' rows on a thread of its own; none for a read-only file.
+  // Writes long writes' rows on a thread of its own; none for a read-only file, nor before the
+  // start's own writes are done.
   std::unique_ptr<TPlaylistRowWriter> RowWriter;
   quint64 LastRowBatch = 0;  // the number of the last batch handed to it
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -204,6 +205,39 @@ TEST_F(StandardDatabase, WritesHandedOnOneAfterTheOtherAreWrittenInTheirOrder) {
   m = Start();
   EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(id)), files);
   EXPECT_EQ(storedLengths(), lengths);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// Playlists an older build kept in their texts alone are taken into the store at the start,
+// and written before the start ends, on its own thread, even where every write of the session
+// goes to the row writer: another program that reads the file next (python's sqlite3 here)
+// finds their rows. A batch handed to the writer would stay held in it.
+TEST_F(StandardDatabase, PlaylistsTakenIntoTheStoreAtTheStartAreWrittenBeforeItEnds) {
+  const EveryWriteAside aside;
+  const QStringList files{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"};
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Older", {}, {});
+    for (const QString& file : files) m->FindPlaylist(id)->Add(file, 4);
+    m->SavePlaylists();  // the exit: the texts hold the playlist
+  }
+  AsBeforeThePlaylistStore();
+
+  RowWriterGate gate(1);
+  rowStep = std::ref(gate);
+  auto m = Start();
+  const auto letGo = qScopeGuard([&] {
+    gate.Release();
+    m.reset();
+    rowStep = nullptr;
+  });
+  EXPECT_FALSE(m->PlaylistRowsWait()) << "handed to the row writer";
+  EXPECT_EQ(m->PlaylistStoreWork().RowBatchesWrittenAside, 0);
+  const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), id);
+  EXPECT_EQ(stored["source"].toString(), "entries");
+  EXPECT_EQ(StoredFileNames(stored), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(id)), files);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
