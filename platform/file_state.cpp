@@ -74,7 +74,7 @@ OpenedFile OpenedFile::open(const QString& path) {
   return OpenedFile(openRegular(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
-QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/%1").arg(handle_); }
+QString OpenedFile::path() const { return QString::fromLatin1(handlePath(handle_)); }
 
 namespace {
 

@@ -10,12 +10,17 @@
 // thread of its own waits, as any open does, for the holder to let go: this program's own
 // save of a tag where it stands holds a song for a moment.
 
+#include <QByteArray>
+
 namespace platform {
 
 // ::openat(folder, name, flags | O_NONBLOCK), as said above; folder may be AT_FDCWD.
 int openRegularAt(int folder, const char* name, int flags);
 // The same for a path.
 int openRegular(const char* path, int flags);
+// A path of the file open as `handle`, "/proc/self/fd/N": an open of it opens that very file
+// again, whatever its names lead to by now (it is a link: no O_NOFOLLOW).
+QByteArray handlePath(int handle);
 
 // Whether an open failed with `error` (its errno) because another program holds the file
 // with a lease and has not let go yet.
