@@ -6,7 +6,7 @@
 // ignores the signal to let go keeps the file for the system's whole lease-break time, 45
 // seconds), and the window must answer meanwhile. There the open fails at once, with errno
 // EWOULDBLOCK (heldByAnotherProgram), and the caller shows the file as busy, waits for it off
-// that thread (waitUntilLetGo) or through a sign the user can stop, or goes another way. A
+// that thread (held_files.h) or through a sign the user can stop, or goes another way. A
 // thread of its own waits, as any open does, for the holder to let go: this program's own
 // save of a tag where it stands holds a song for a moment.
 
