@@ -166,6 +166,20 @@ bool leasedByAnotherProcess(int handle) {
   return false;
 }
 
+int openUnlessLeased(const char* path, int flags, bool* leased) {
+  const int reader = openRegular(path, O_RDONLY | flags);
+  *leased = leasedByAnotherProcess(reader);
+  if (reader < 0 || *leased) return reader;
+  const int writer = openRegular(handlePath(reader).constData(), O_RDWR | flags);
+  const int error = errno;
+  // Taken in the instant between: the same, through the handle open for reading.
+  *leased = writer < 0 && heldByAnotherProgram(error);
+  if (*leased) return reader;
+  ::close(reader);
+  errno = error;
+  return writer;
+}
+
 FileHold holdAlone(int handle) {
   if (handle < 0 || !leasesSeeEveryOpener(handle)) return FileHold::Unknown;
   const int error = takeLease(handle, F_WRLCK);

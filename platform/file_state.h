@@ -95,6 +95,13 @@ bool leasesSeeEveryOpenerOf(int handle);
 // answer Some for the rest of the system's lease-break time.
 bool leasedByAnotherProcess(int handle);
 
+// The regular file `path` opened for reading and writing (openRegular, with `flags` besides),
+// unless another process holds a lease on it: then it is opened for reading only, and *leased
+// is set, without asking that process to let go. The name is looked up once: the file opened
+// for writing is the one whose leases were looked at. -1, with errno, when it cannot be opened
+// at all (EWOULDBLOCK: another program holds it, see open_file.h).
+int openUnlessLeased(const char* path, int flags, bool* leased);
+
 // Whether the file open for reading and writing as `handle` is held against other processes
 // now: a write lease, which the system grants only while no other process has the file open.
 // While it is held another process's open of the file waits (for a moment, or until the

@@ -33,22 +33,9 @@ bool TMediaFileInPlace::Open(const QString& Name) {
   // Another program that holds the file with a lease has it open: the save goes through a new
   // copy, and the file is opened here only to be read -- a read lease lets that in at once,
   // while an open for writing would ask that program to let go (and on the window's thread,
-  // which does not wait for it, be refused). The name is looked up once: the file opened for
-  // writing is the one whose leases were looked at.
-  const int Reader = platform::openRegular(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  bool Held = platform::leasedByAnotherProcess(Reader);
-  Handle_ = Reader;
-  if (Reader >= 0 && !Held) {
-    const int Writer = platform::openRegular(platform::handlePath(Reader).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    const int Error = errno;
-    // Taken in the instant between: the same, through the handle open for reading.
-    Held = Writer < 0 && platform::heldByAnotherProgram(Error);
-    if (!Held) {
-      ::close(Reader);
-      Handle_ = Writer;
-    }
-    errno = Error;
-  }
+  // which does not wait for it, be refused).
+  bool Held = false;
+  Handle_ = platform::openUnlessLeased(QFile::encodeName(Name).constData(), O_CLOEXEC | O_NONBLOCK, &Held);
   struct stat Status {};
   if (Handle_ < 0 || ::fstat(Handle_, &Status) != 0 || !S_ISREG(Status.st_mode)) {
     Error_ = Handle_ >= 0                               ? QStringLiteral("it is not a regular file")
