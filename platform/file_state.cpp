@@ -74,7 +74,7 @@ OpenedFile OpenedFile::open(const QString& path) {
   return OpenedFile(openRegular(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
-QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/%1").arg(handle_); }
+QString OpenedFile::path() const { return QString::fromLatin1(handlePath(handle_)); }
 
 namespace {
 
@@ -164,6 +164,20 @@ bool leasedByAnotherProcess(int handle) {
     if (fields.size() > 5 && fields[1] == "LEASE" && fields[5] == file && fields[4] != self) return true;
   }
   return false;
+}
+
+int openUnlessLeased(const char* path, int flags, bool* leased) {
+  const int reader = openRegular(path, O_RDONLY | flags);
+  *leased = leasedByAnotherProcess(reader);
+  if (reader < 0 || *leased) return reader;
+  const int writer = openRegular(handlePath(reader).constData(), O_RDWR | flags);
+  const int error = errno;
+  // Taken in the instant between: the same, through the handle open for reading.
+  *leased = writer < 0 && heldByAnotherProgram(error);
+  if (*leased) return reader;
+  ::close(reader);
+  errno = error;
+  return writer;
 }
 
 FileHold holdAlone(int handle) {

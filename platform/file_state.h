@@ -89,16 +89,23 @@ FileWriters writersOf(int handle);
 // writersOf and holdAlone are Unknown.
 bool leasesSeeEveryOpenerOf(int handle);
 
-// Whether the file open for reading and writing as `handle` is held against other processes
-// now: a write lease, which the system grants only while no other process has the file open.
-// While it is held another process's open of the file waits (for a moment, or until the
-// handle is closed); closing the handle gives it back.
 // Whether another process holds a lease on the file open as `handle`, as the system lists its
 // leases (/proc/locks). Asked without opening the file for writing: such an open would ask that
 // process to let go, and until it has, nobody may take a lease on the file -- writersOf would
 // answer Some for the rest of the system's lease-break time.
 bool leasedByAnotherProcess(int handle);
 
+// The regular file `path` opened for reading and writing (openRegular, with `flags` besides),
+// unless another process holds a lease on it: then it is opened for reading only, and *leased
+// is set, without asking that process to let go. The name is looked up once: the file opened
+// for writing is the one whose leases were looked at. -1, with errno, when it cannot be opened
+// at all (EWOULDBLOCK: another program holds it, see open_file.h).
+int openUnlessLeased(const char* path, int flags, bool* leased);
+
+// Whether the file open for reading and writing as `handle` is held against other processes
+// now: a write lease, which the system grants only while no other process has the file open.
+// While it is held another process's open of the file waits (for a moment, or until the
+// handle is closed); closing the handle gives it back.
 enum class FileHold {
   Held,     // nobody else has the file open, and nobody can open it meanwhile
   Shared,   // another process has the file open

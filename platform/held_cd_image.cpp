@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/open_file.h"
 #include "platform/private_folder.h"
 #include "platform/xdg_folders.h"
 
@@ -27,8 +28,6 @@ bool IsHeldFolderName(const QString& Name) {
   static const QRegularExpression Pattern(QStringLiteral("^cdimage-[A-Za-z0-9]{6}$"));
   return Pattern.match(Name).hasMatch();
 }
-
-QByteArray DescriptorPath(int Handle) { return "/proc/self/fd/" + QByteArray::number(Handle); }
 
 // The process's open descriptors, as they were a moment ago.
 std::vector<int> OpenDescriptors() {
@@ -48,7 +47,7 @@ std::vector<int> OpenDescriptors() {
 // Makes `Handle` read the file `Live` is open on, through an open file of its own, at the
 // place `Handle` was.
 void Reattach(int Handle, int Live) {
-  const int Fresh = ::open(DescriptorPath(Live).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  const int Fresh = ::open(handlePath(Live).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (Fresh < 0) return;
   const off_t At = ::lseek(Handle, 0, SEEK_CUR);
   if (At > 0) ::lseek(Fresh, At, SEEK_SET);
@@ -174,7 +173,7 @@ QString HeldCdImage::Copy(qint64 Size, const std::vector<Extent>& Extents, int L
     return {};
   }
   Files.push_back({Handle, Live, Status.st_dev, Status.st_ino});
-  return QString::fromLatin1(DescriptorPath(Handle));
+  return QString::fromLatin1(handlePath(Handle));
 }
 
 QString HeldCdImage::Show(const QString& Name, const QString& Target) {

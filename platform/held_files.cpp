@@ -33,16 +33,6 @@ void HeldFiles::watch(const QString& path) {
   changed_.notify_all();
 }
 
-void HeldFiles::forget(const QString& path) {
-  std::lock_guard guard(lock_);
-  paths_.erase(path);
-}
-
-bool HeldFiles::watching(const QString& path) const {
-  std::lock_guard guard(lock_);
-  return paths_.count(path) > 0;
-}
-
 void HeldFiles::run() {
   std::unique_lock guard(lock_);
   for (;;) {
@@ -63,7 +53,7 @@ void HeldFiles::run() {
     }
     guard.lock();
     for (const QString& path : free) {
-      if (paths_.erase(path) == 0) continue;  // forgotten meanwhile
+      paths_.erase(path);
       QMetaObject::invokeMethod(
           this, [this, path] { emit letGo(path); }, Qt::QueuedConnection);
     }

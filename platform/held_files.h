@@ -26,9 +26,6 @@ class HeldFiles final : public QObject {
 
   // Looks at `path` until it can be opened (for reading), then emits letGo(path) once.
   void watch(const QString& path);
-  // No longer looks at `path` (its row went away).
-  void forget(const QString& path);
-  bool watching(const QString& path) const;
 
   // The pause between two looks at the files held.
   static constexpr int PollMs = 50;
@@ -40,7 +37,7 @@ class HeldFiles final : public QObject {
  private:
   void run();
 
-  mutable std::mutex lock_;
+  std::mutex lock_;
   std::condition_variable changed_;
   std::set<QString> paths_;
   bool ending_ = false;

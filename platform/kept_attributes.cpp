@@ -128,11 +128,13 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
   // new file stays with its own, as any newly written file would.
   struct stat to {};
   if (::fstat(copy, &to) != 0) return refuse(reason(errno));
-  if ((to.st_uid != from.st_uid || to.st_gid != from.st_gid) && ::fchown(copy, from.st_uid, from.st_gid) != 0 &&
-      ::fchown(copy, uid_t(-1), from.st_gid) != 0) {
-    // Neither: the new file keeps this process's owner and group.
+  if (to.st_uid != from.st_uid || to.st_gid != from.st_gid) {
+    if (::fchown(copy, from.st_uid, from.st_gid) != 0 && ::fchown(copy, uid_t(-1), from.st_gid) != 0) {
+      // Neither: the new file keeps this process's owner and group.
+    }
+    // As far as it went.
+    if (::fstat(copy, &to) != 0) return refuse(reason(errno));
   }
-  if (::fstat(copy, &to) != 0) return refuse(reason(errno));
   // A group that is not the file's gets no more than others had (its members were others to
   // the file), and no set-group-ID bit.
   const bool otherGroup = to.st_gid != from.st_gid;

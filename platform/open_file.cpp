@@ -42,4 +42,6 @@ int openRegularAt(int folder, const char* name, int flags) {
 
 int openRegular(const char* path, int flags) { return openRegularAt(AT_FDCWD, path, flags); }
 
+QByteArray handlePath(int handle) { return "/proc/self/fd/" + QByteArray::number(handle); }
+
 }  // namespace platform

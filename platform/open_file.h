@@ -6,9 +6,11 @@
 // ignores the signal to let go keeps the file for the system's whole lease-break time, 45
 // seconds), and the window must answer meanwhile. There the open fails at once, with errno
 // EWOULDBLOCK (heldByAnotherProgram), and the caller shows the file as busy, waits for it off
-// that thread (waitUntilLetGo) or through a sign the user can stop, or goes another way. A
+// that thread (held_files.h) or through a sign the user can stop, or goes another way. A
 // thread of its own waits, as any open does, for the holder to let go: this program's own
 // save of a tag where it stands holds a song for a moment.
+
+#include <QByteArray>
 
 namespace platform {
 
@@ -16,6 +18,9 @@ namespace platform {
 int openRegularAt(int folder, const char* name, int flags);
 // The same for a path.
 int openRegular(const char* path, int flags);
+// A path of the file open as `handle`, "/proc/self/fd/N": an open of it opens that very file
+// again, whatever its names lead to by now (it is a link: no O_NOFOLLOW).
+QByteArray handlePath(int handle);
 
 // Whether an open failed with `error` (its errno) because another program holds the file
 // with a lease and has not let go yet.

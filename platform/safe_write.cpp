@@ -60,17 +60,16 @@ bool SafeWriter::open() {
   const LinkEnd end = followLinks(target_);
   if (!end.ok()) return fail(QStringLiteral("Cannot write %1: %2").arg(target_, end.error));
   replaced_ = end.path;
-  const QFileInfo replaced(replaced_);
   const auto refuse = [this](const QString& why) {
     return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(target_, why));
   };
-  if (replaced.isDir()) return refuse(QStringLiteral("the name is a folder's"));
   struct stat original {};
   const bool exists = ::stat(QFile::encodeName(replaced_).constData(), &original) == 0;
+  if (exists && S_ISDIR(original.st_mode)) return refuse(QStringLiteral("the name is a folder's"));
   // A rename would replace a file the user may not write to: it is refused as a write is.
   if (exists && ::access(QFile::encodeName(replaced_).constData(), W_OK) != 0)
     return refuse(QStringLiteral("the file %1 is not writable").arg(replaced_));
-  removeStaleSaveCopiesOnce(replaced.absolutePath());
+  removeStaleSaveCopiesOnce(QFileInfo(replaced_).absolutePath());
   copy_ = std::make_unique<SaveCopy>();
   QString why;
   // The copy gets the original's permissions; a new file those of any new file.

@@ -75,8 +75,10 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     return waits.wait(why, int(ms));
   };
   ReadFile opened;
-  // How long the file was held by another program.
+  // How long the file was held by another program, and how long it may be: the system's
+  // lease-break time, read once the file is first found held.
   qint64 heldMs = 0;
+  qint64 heldCeilingMs = -1;
   for (;;) {
     if (clock.elapsed() - heldMs > SteadyRead::CeilingMs) {
       result.result = SteadyRead::Result::KeptChanging;
@@ -95,7 +97,8 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       if (opened.held()) {
         // Another program holds the file with a lease: the open asked it to let go, and is
         // made again until it has (the system takes the lease from it in the end).
-        if (heldMs > leaseBreakMs() + SteadyRead::CeilingMs) {
+        if (heldCeilingMs < 0) heldCeilingMs = qint64(leaseBreakMs()) + SteadyRead::CeilingMs;
+        if (heldMs > heldCeilingMs) {
           result.error = opened.errorString();
           result.result = SteadyRead::Result::CannotOpen;
           return result;

@@ -30,20 +30,12 @@ void TMediaFileInPlace::Close() {
 
 bool TMediaFileInPlace::Open(const QString& Name) {
   // Never waiting on a pipe that took the file's name: only a regular file is written.
-  const QByteArray Path = QFile::encodeName(Name);
   // Another program that holds the file with a lease has it open: the save goes through a new
   // copy, and the file is opened here only to be read -- a read lease lets that in at once,
   // while an open for writing would ask that program to let go (and on the window's thread,
   // which does not wait for it, be refused).
-  Handle_ = platform::openRegular(Path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  bool Held = platform::leasedByAnotherProcess(Handle_);
-  if (Handle_ >= 0 && !Held) {
-    ::close(Handle_);
-    Handle_ = platform::openRegular(Path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    // Taken in the instant between: the same.
-    Held = Handle_ < 0 && platform::heldByAnotherProgram(errno);
-    if (Held) Handle_ = platform::openRegular(Path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
+  bool Held = false;
+  Handle_ = platform::openUnlessLeased(QFile::encodeName(Name).constData(), O_CLOEXEC | O_NONBLOCK, &Held);
   struct stat Status {};
   if (Handle_ < 0 || ::fstat(Handle_, &Status) != 0 || !S_ISREG(Status.st_mode)) {
     Error_ = Handle_ >= 0                               ? QStringLiteral("it is not a regular file")
@@ -68,14 +60,13 @@ qint64 TMediaFileInPlace::OtherNames() const {
 bool TMediaFileInPlace::OthersOnlyRead() {
   if (Handle_ < 0 || LeasedByAnother_) return false;
   // Through the handle's own entry: the very file open, whatever its names lead to now.
-  const auto Self = [](int Handle) { return QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(Handle)); };
-  const int Reader = ::open(Self(Handle_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int Reader = ::open(platform::handlePath(Handle_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Reader < 0) return false;
   Close();
   const bool OnlyRead = platform::writersOf(Reader) == platform::FileWriters::None;
   // Not waiting on a program that took a lease on the file meanwhile: the save goes through
   // the copy then.
-  Handle_ = ::open(Self(Reader).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  Handle_ = ::open(platform::handlePath(Reader).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   ::close(Reader);
   if (Handle_ < 0 || !Device_.open(Handle_, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
     Error_ = Handle_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : Device_.errorString();

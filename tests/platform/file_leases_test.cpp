@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/fuse_mount.h"
+#include "support/lease_holder.h"
 
 namespace {
 
@@ -63,6 +66,36 @@ TEST(FileLeases, AreTrustedOnlyWhereTheySeeEveryOpener) {
     // Nobody else has it open now: locally that can be told, on the mount still not.
     EXPECT_EQ(platform::writersOf(opened.handle()),
               c.trusted ? platform::FileWriters::None : platform::FileWriters::Unknown);
+  }
+}
+
+// A save in place opens the song for writing only where no other program holds a lease on
+// it: such an open would ask that program to let go (and a slow one keeps the file for the
+// system's lease-break time). Held, the song is opened for reading only, and the lease stays
+// as it was.
+TEST(FileLeases, AnOpenForWritingNeverAsksALeaseHolderToLetGo) {
+  QTemporaryDir folder;
+  const QString song = folder.filePath(QStringLiteral("song.mp3"));
+  writeFile(song, "ID3 and the rest\n");
+  const struct {
+    const char* name;
+    bool held;
+  } cases[] = {{"nobody holds it", false}, {"another program holds a read lease", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LeaseHolder holder;
+    if (c.held) {
+      ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+    }
+    bool leased = !c.held;
+    const int fd = platform::openUnlessLeased(QFile::encodeName(song).constData(), O_CLOEXEC | O_NONBLOCK, &leased);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(leased, c.held);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, c.held ? O_RDONLY : O_RDWR);
+    if (c.held) {
+      EXPECT_EQ(holder.state().toStdString(), "ACTIVE READ");
+    }
+    ::close(fd);
   }
 }
 
