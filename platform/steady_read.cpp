@@ -113,7 +113,12 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       }
       // Gone or replaced meanwhile: look again. Else it cannot be read at all.
       if (FileState::at(file) != before) {
-        QThread::msleep(kChangedPauseMs);
+        // Through the waiter, as every other pause of the read: on the window's thread it
+        // keeps the window answering.
+        if (!waits.wait(FileWait::Writer, kChangedPauseMs)) {
+          result.result = SteadyRead::Result::Stopped;
+          return result;
+        }
         continue;
       }
       result.error = opened.errorString();
