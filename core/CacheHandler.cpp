@@ -161,26 +161,17 @@ TCacheHandler::TCacheHandler(qint32 PadSize, bool OverrideReadOnly, bool WriteID
 bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
   const QByteArray Name = QFile::encodeName(FileName);
   for (;;) {
-    // An open for reading never fails on a plain file here: the test is an open for
-    // writing (never creating or truncating), which a protected or held file refuses. It
-    // never waits for another program that holds the file with a lease (a file server keeping
-    // it for a client), nor asks it to let go: such a file, if it can be read, is saved
-    // through a new copy. One it holds with a write lease cannot even be read: the question
-    // says that another program holds it.
-    bool Held = false;
-    if (const int Reader = platform::openRegular(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); Reader < 0) {
-      Held = platform::heldByAnotherProgram(errno);
-    } else {
-      const bool Leased = platform::leasedByAnotherProcess(Reader);
-      ::close(Reader);
-      if (Leased) return true;
-    }
-    const int Handle = platform::openRegular(Name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (Handle >= 0) {
+    // The test is an open for writing (never creating or truncating), which a protected or
+    // held file refuses. It never waits for another program that holds the file with a
+    // lease (a file server keeping it for a client), nor asks it to let go: such a file is
+    // opened for reading only and saved through a new copy. One it holds with a write lease
+    // cannot even be read: the question says that another program holds it.
+    bool Leased = false;
+    if (const int Handle = platform::openUnlessLeased(Name.constData(), O_CLOEXEC, &Leased); Handle >= 0) {
       ::close(Handle);
       return true;
     }
-    Held = Held || platform::heldByAnotherProgram(errno);
+    const bool Held = platform::heldByAnotherProgram(errno);
     HeldAtLastLook_ = Held;
     if (!QFileInfo::exists(FileName)) return false;
     if (dialogs().MessageDlg(CannotModifyTagsText(FileName, Held), platform::MsgType::Confirmation,
