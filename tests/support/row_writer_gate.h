@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include "tests/support/event_wait.h"
+
 class RowWriterGate {
  public:
   // Batch 0 holds none until HoldAt names one.
@@ -34,10 +36,10 @@ class RowWriterGate {
     std::lock_guard lock(mutex_);
     return held_ && !released_;
   }
-  // Waits (a minute at most) until the writer is held.
+  // Waits (the tests' ceiling at most) until the writer is held.
   bool WaitHeld() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::minutes(1), [this] { return held_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(kEventCeilingMs), [this] { return held_; });
   }
   void Release() {
     std::lock_guard lock(mutex_);
