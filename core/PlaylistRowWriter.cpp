@@ -42,6 +42,7 @@ bool TPlaylistRowWriter::Idle() {
 }
 
 void TPlaylistRowWriter::Wait() {
+  if (Awaited && !Idle()) Awaited();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }

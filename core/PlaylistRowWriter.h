@@ -58,6 +58,9 @@ class TPlaylistRowWriter {
   // transaction, with the batch's number and the steps still to run; a test stops the
   // writer there. Set before the first batch.
   std::function<void(quint64 Batch, size_t Left)> StepWritten;
+  // Called on the caller's thread when Wait finds work in hand, before it waits for it; a
+  // test lets a writer it holds go there. Set before the first batch.
+  std::function<void()> Awaited;
 
  private:
   void Run();

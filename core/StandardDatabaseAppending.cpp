@@ -4,10 +4,12 @@
 // the window answers in between, and the entries stored so far outlive a crash. The add ends
 // (the busy cursor goes) once the row writer has written its last slice.
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
 #include "core/PlaylistRowWriter.h"
+#include "core/ProgressScope.h"
 #include "core/SelectionReport.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -74,12 +76,33 @@ void TStandardDatabaseDataModule::AppendingDone(const TAppending& Add) {
 }
 
 void TStandardDatabaseDataModule::FinishAppending() {
+  // A look that has not reported back yet is waited for: the user's command is done whole
+  // before the program ends, after the adds that came before it.
+  if (!LookingForFiles.empty()) {
+    const WaitCursor busy;
+    while (!LookingForFiles.empty()) {
+      const std::shared_ptr<TLookingForFiles> look = LookingForFiles.front();
+      look->Worker->wait();
+      delete look->Worker;  // ended: its report, if one is queued, finds the look taken
+      Appending.push_back(TakeFoundFiles(*look));
+    }
+  }
   for (TAppending& add : Appending) {
-    if (TPlaylistEx* playlist = FindPlaylist(add.ID)) AppendStorable(*playlist, add.Items, add.Next, add.Items.size());
+    if (TPlaylistEx* playlist = FindPlaylist(add.ID)) {
+      const int from = playlist->GetCount();
+      AppendStorable(*playlist, add.Items, add.Next, add.Items.size());
+      if (playlist->GetCount() > from) emit PlaylistEntriesAppended(add.ID, from);
+    }
+    add.Next = add.Items.size();
+    ReportUnavailableFiles(add.Missing, add.Selected, !add.Items.empty());
     QGuiApplication::restoreOverrideCursor();
   }
   Appending.clear();
   // Their rows are written before the exit's write.
-  for (size_t i = 0; i < Storing.size(); ++i) QGuiApplication::restoreOverrideCursor();
+  for (const TAppending& add : Storing) {
+    ReportUnavailableFiles(add.Missing, add.Selected, !add.Items.empty());
+    QGuiApplication::restoreOverrideCursor();
+  }
   Storing.clear();
+  if (IMainForm* main = MainForm()) main->SetStatusText(QString(), 1);
 }

@@ -118,6 +118,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
       QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::RowWriterDone, Qt::QueuedConnection);
     });
     RowWriter->StepWritten = Startup.PlaylistRowStepWritten;
+    RowWriter->Awaited = Startup.PlaylistRowsAwaited;
   }
   // The renderer's preferences and main settings are created here once the renderer exists.
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Constructor Exit Point."));
@@ -125,9 +126,9 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
 
 TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
   // A look for files still running ends first; what it found is dropped with the command.
-  for (QThread* worker : LookingForFiles) {
-    worker->wait();
-    delete worker;
+  for (const std::shared_ptr<TLookingForFiles>& look : LookingForFiles) {
+    look->Worker->wait();
+    delete look->Worker;
     QGuiApplication::restoreOverrideCursor();
   }
   for (size_t i = 0; i < Appending.size() + Storing.size(); ++i) QGuiApplication::restoreOverrideCursor();
@@ -629,33 +630,45 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
   // entries of those found are appended when it reports back (the playlist looked up by its
   // ID again then: it may have gone meanwhile).
   list->GetSelectedPlaylistItems(items, nullptr);
-  auto job = std::make_shared<TLookingForFiles>();
-  job->Items = std::move(items);
-  QThread* worker = QThread::create([job] {
+  auto look = std::make_shared<TLookingForFiles>();
+  look->ID = ID;
+  look->Items = std::move(items);
+  look->Worker = QThread::create([job = look.get()] {
     job->Found.resize(job->Items.size());
     for (size_t i = 0; i < job->Items.size(); ++i) job->Found[i] = QFileInfo(job->Items[i].FileName).isFile();
   });
-  LookingForFiles.push_back(worker);
+  LookingForFiles.push_back(look);
   // The sign that the command goes on meanwhile.
-  main->SetStatusText(QStringLiteral("Looking for %1 selected files...").arg(job->Items.size()), 1);
+  main->SetStatusText(QStringLiteral("Looking for %1 selected files...").arg(look->Items.size()), 1);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-  connect(worker, &QThread::finished, this, [this, worker, job, ID] {
-    LookingForFiles.erase(std::remove(LookingForFiles.begin(), LookingForFiles.end(), worker), LookingForFiles.end());
-    worker->deleteLater();
-    TAppending found;
-    found.ID = ID;
-    found.Selected = int(job->Items.size());
-    found.Items.reserve(job->Items.size());
-    for (size_t i = 0; i < job->Items.size(); ++i) {
-      if (job->Found[i])
-        found.Items.push_back(std::move(job->Items[i]));
-      else
-        found.Missing << job->Items[i].FileName;
-    }
+  QThread* worker = look->Worker;
+  connect(worker, &QThread::finished, this, [this, look] {
+    // The exit may have taken it already (and freed its worker).
+    if (look->Taken) return;
+    look->Worker->deleteLater();
     // The busy cursor stays until the last entry is stored.
-    AppendInSlices(std::move(found));
+    AppendInSlices(TakeFoundFiles(*look));
   }, Qt::QueuedConnection);
   worker->start();
+}
+
+TStandardDatabaseDataModule::TAppending TStandardDatabaseDataModule::TakeFoundFiles(TLookingForFiles& Look) {
+  Look.Taken = true;
+  TAppending found;
+  found.ID = Look.ID;
+  found.Selected = int(Look.Items.size());
+  found.Items.reserve(Look.Items.size());
+  for (size_t i = 0; i < Look.Items.size(); ++i) {
+    if (Look.Found[i])
+      found.Items.push_back(std::move(Look.Items[i]));
+    else
+      found.Missing << Look.Items[i].FileName;
+  }
+  // Last: the list may hold the look's last reference.
+  LookingForFiles.erase(std::remove_if(LookingForFiles.begin(), LookingForFiles.end(),
+                                       [&Look](const std::shared_ptr<TLookingForFiles>& l) { return l.get() == &Look; }),
+                        LookingForFiles.end());
+  return found;
 }
 
 void TStandardDatabaseDataModule::AppendStorable(TPlaylistEx& Playlist, const std::vector<TPlaylistItemEx>& Items,

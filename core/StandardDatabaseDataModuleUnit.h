@@ -80,6 +80,9 @@ struct TStandardDatabaseStartup {
   // batch's transaction, with the batch's number and the statements still to run
   // (TPlaylistRowWriter::StepWritten); a test stops the writer there. Nothing when unset.
   std::function<void(quint64 Batch, size_t Left)> PlaylistRowStepWritten;
+  // Called on the window's thread when it starts to wait for the rows handed to that writer
+  // (TPlaylistRowWriter::Awaited); a test lets the writer it stopped go there.
+  std::function<void()> PlaylistRowsAwaited;
 };
 
 // The 26 value lists: kind (as in the operation names) and table.
@@ -322,8 +325,10 @@ class TStandardDatabaseDataModule : public QObject {
   // the view's new rows included, and some milliseconds more on each slice (the window
   // drawn, the view's reading in between).
   static inline int EntriesAppendedAtOnce = 50000;
-  // What is left of the adds that go in slices is appended now, unstored: the exit's write
-  // (SavePlaylists) stores it with the rest.
+  // The adds under way are appended whole now, unstored, so that the exit's write
+  // (SavePlaylists) stores them with the rest: a look for files still running is waited
+  // for (under the wait cursor), and what is left of the adds that go in slices follows.
+  // The files an add did not find are reported, as at its end.
   void FinishAppending();
 
  signals:
@@ -412,11 +417,16 @@ class TStandardDatabaseDataModule : public QObject {
   static void AppendStorable(TPlaylistEx& Playlist, const std::vector<TPlaylistItemEx>& Items, size_t From, size_t To);
   void AppendFoundItems(qint32 ID, const std::vector<TPlaylistItemEx>& Items, const QStringList& Missing,
                         int Selected);
+  // A selection's files looked for on a worker thread, for the playlist with that ID.
   struct TLookingForFiles {
+    qint32 ID = 0;
     std::vector<TPlaylistItemEx> Items;
     std::vector<char> Found;
+    QThread* Worker = nullptr;
+    bool Taken = false;  // its result went on to be appended (by the exit, or when it reported back)
   };
-  std::vector<QThread*> LookingForFiles;  // the workers running, waited for at the end
+  // The looks still running, in the order of their commands: the exit waits for them.
+  std::vector<std::shared_ptr<TLookingForFiles>> LookingForFiles;
   // A selection's entries found, appended in slices (EntriesAppendedAtOnce), one add after
   // the other; then the files not found are reported, the playlist shown, and
   // SelectionAddedToPlaylist emitted.
@@ -432,6 +442,9 @@ class TStandardDatabaseDataModule : public QObject {
   std::deque<TAppending> Appending;  // a reference to the first stays good while others are queued
   // Adds appended whole whose last rows the row writer is writing: they end when it is through.
   std::deque<TAppending> Storing;
+  // The look's result, taken once (its worker having ended; the caller frees the worker):
+  // the entries of the files found, to be appended.
+  TAppending TakeFoundFiles(TLookingForFiles& Look);
   void AppendInSlices(TAppending Add);
   void AppendNextSlice();
   // The add that was appended whole: its end as the user sees it.

@@ -60,6 +60,7 @@ class StandardDatabase : public SettingsTree {
     };
     startup.OpenMixer = openMixer;
     startup.PlaylistRowStepWritten = rowStep;
+    startup.PlaylistRowsAwaited = rowsAwaited;
     return std::make_unique<TStandardDatabaseDataModule>(owner, startup);
   }
 
@@ -109,5 +110,7 @@ class StandardDatabase : public SettingsTree {
   std::function<std::unique_ptr<platform::Mixer>()> openMixer;
   // Called by the playlists' row writer after each statement of a batch; nothing when unset.
   std::function<void(quint64 Batch, size_t Left)> rowStep;
+  // Called on the window's thread when it starts to wait for that writer; nothing when unset.
+  std::function<void()> rowsAwaited;
   QList<QStringList> chooserOffers;
 };

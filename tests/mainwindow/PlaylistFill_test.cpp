@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -27,7 +28,9 @@
 #include "playlists/PlaylistManagerCardModel.h"
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "platform/database.h"
+#include "support/case_name.h"
 #include "support/event_wait.h"
+#include "support/qstring_print.h"
 #include "support/row_writer_gate.h"
 #include "support/stored_playlists.h"
 #include "support/tree_walk.h"
@@ -477,5 +480,118 @@ TEST_F(PlaylistFill, AVolumeStoredAsideEndsUnderTheBusyCursorOnceItsRowsAreWritt
   form.reset();  // its row writer calls the gate
   rowStep = nullptr;
 }
+
+// The moment the window is closed while "Add To Default Playlist" of a volume is under way.
+struct ExitDuringAdd {
+  const char* what;
+  int slicesAppended;  // slices of the add appended when it closes; 0: its look for the files has not reported back
+  // The row writer is stopped inside the write of this slice's rows meanwhile, the later
+  // slices' rows queued behind it; 0: it is not.
+  int heldInSlice;
+};
+
+void PrintTo(const ExitDuringAdd& Case, std::ostream* Out) { *Out << Case.what; }
+
+class PlaylistFillExit : public PlaylistFill, public testing::WithParamInterface<ExitDuringAdd> {};
+
+// "Add To Default Playlist" of seven tracks of a volume, looked for off the window's thread
+// and stored two at a time, every slice's rows by the row writer; the window is closed (as
+// Alt+F4 closes it) before the look reports back, after a slice, or while the row writer is
+// inside the write of a slice's rows, the rows of the slices after it queued. The exit finishes the
+// command: python's sqlite3 finds all seven entries stored, in order, once the window is
+// gone, the exit having said nothing; its wait for the row writer comes under the wait
+// cursor.
+TEST_P(PlaylistFillExit, AnAddUnderWayIsStoredWholeByTheExit) {
+  const ExitDuringAdd& c = GetParam();
+  form.reset();
+  RowWriterGate gate;
+  rowStep = std::ref(gate);
+  bool awaited = false, awaitedUnderWaitCursor = false;
+  rowsAwaited = [&] {
+    awaited = true;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    awaitedUnderWaitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+    gate.Release();
+  };
+  const qint64 inPlace = TStandardDatabaseDataModule::RowsWrittenInPlace;
+  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  const int storedAtOnce = TStandardDatabaseDataModule::EntriesAppendedAtOnce;
+  const auto restore = qScopeGuard([&] {
+    TStandardDatabaseDataModule::RowsWrittenInPlace = inPlace;
+    TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+    TStandardDatabaseDataModule::EntriesAppendedAtOnce = storedAtOnce;
+    gate.Release();
+    form.reset();  // its row writer calls the gate
+    rowStep = nullptr;
+    rowsAwaited = nullptr;
+  });
+  TStandardDatabaseDataModule::RowsWrittenInPlace = -1;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  TStandardDatabaseDataModule::EntriesAppendedAtOnce = 2;
+  form = Open();
+  form->show();
+  QStringList files;
+  const TPlaylistEx* playlist = nullptr;
+  QLabel* status = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SevenSongsSelected(files, playlist, status));
+  const qint32 id = playlist->ID;
+  (void)Standard().Database();  // once the rows handed on are written: the add's slices are the next batches
+  if (c.heldInSlice > 0) gate.HoldAt(quint64(Standard().PlaylistStoreWork().RowBatchesWrittenAside + c.heldInSlice));
+
+  // Closed in a turn of its own, as the user's key press comes, right after the slice.
+  int appendedAtClose = -1;
+  bool heldAtClose = false, closed = false;
+  QString exitFailed;
+  const auto closeWindow = [&] {
+    if (c.heldInSlice > 0) heldAtClose = gate.WaitHeld();
+    appendedAtClose = playlist->GetCount();
+    try {
+      form->close();
+    } catch (const platform::DatabaseError& e) {
+      exitFailed = e.message();
+    }
+    closed = true;
+  };
+  const int appendedBefore = std::min(2 * c.slicesAppended, int(files.size()));
+  bool posted = false;
+  QObject::connect(&Standard(), &TStandardDatabaseDataModule::PlaylistEntriesAppended, form.get(), [&] {
+    if (posted || playlist->GetCount() < appendedBefore) return;
+    posted = true;
+    QMetaObject::invokeMethod(form.get(), closeWindow, Qt::QueuedConnection);
+  });
+  posted = c.slicesAppended == 0;
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  if (c.slicesAppended == 0) closeWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kEventCeilingMs)) << "status: " << status->text().toStdString();
+  // The program's loop runs on to its end: what the add left queued (the look's report)
+  // finds it done.
+  Settle();
+  const QCursor* cursorAfter = QGuiApplication::overrideCursor();
+  const int appendedAfter = playlist->GetCount();
+  gate.Release();
+  form.reset();
+
+  EXPECT_EQ(exitFailed, QString()) << "the exit's write failed";
+  EXPECT_EQ(appendedAtClose, appendedBefore) << "entries appended when the window closed";
+  if (c.heldInSlice > 0) {
+    EXPECT_TRUE(heldAtClose) << "the row writer was not inside the slice's write when the window closed";
+    EXPECT_TRUE(awaited) << "the exit did not wait for the row writer";
+    EXPECT_TRUE(!awaited || awaitedUnderWaitCursor) << "the exit waited for the row writer without the wait cursor";
+  }
+  EXPECT_EQ(appendedAfter, int(files.size())) << "entries in the playlist at the end";
+  EXPECT_EQ(cursorAfter, nullptr) << "a busy cursor stays after the exit";
+  EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files) << "the rows after the exit";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaylistFillExit,
+                         testing::Values(ExitDuringAdd{"before the look for the files reports back", 0, 0},
+                                         ExitDuringAdd{"after the first slice", 1, 0},
+                                         ExitDuringAdd{"after the first slice, inside its rows' write", 1, 1},
+                                         ExitDuringAdd{"between slices, the second's rows queued", 2, 1},
+                                         ExitDuringAdd{"after the last slice, the later slices' rows queued", 4, 2}),
+                         [](const testing::TestParamInfo<ExitDuringAdd>& info) {
+                           return testnames::caseName(info.index, info.param.what);
+                         });
 
 }  // namespace

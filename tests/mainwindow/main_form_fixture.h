@@ -78,6 +78,7 @@ class MainWindow : public StandardDatabase {
     };
     startup.Standard.OpenMixer = openMixer;
     startup.Standard.PlaylistRowStepWritten = rowStep;
+    startup.Standard.PlaylistRowsAwaited = rowsAwaited;
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
     return std::make_unique<TVantorMainForm>(nullptr, startup);
