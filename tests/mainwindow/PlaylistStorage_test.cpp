@@ -25,6 +25,7 @@
 
 #include <algorithm>
 
+#include "core/PlaylistEntryStore.h"
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
@@ -326,9 +327,14 @@ TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
 // window started again lists what the rows held.
 TEST_F(PlaylistStorage, AKillInTheMiddleOfALongWriteOfRowsLeavesEveryWriteBeforeIt) {
   const QString playlistName = QStringLiteral("Autocreated Playlist");
-  // Names that any collation sorts by their numbers, stored in the reverse order.
+  // Names that any collation sorts by their numbers, stored in the reverse order. Their files
+  // are gone: they stand in a short folder of their own, however deep the test's folder is,
+  // so that the playlist's texts are short enough to be written with its rows.
   QStringList before;
-  for (int i = 6000; i > 0; --i) before << music + QStringLiteral("/gone/%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+  for (int i = 6000; i > 0; --i) before << QStringLiteral("/gone/%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+  qsizetype texts = 0;
+  for (const QString& name : before) texts += name.toUtf8().size() + 4;  // with "|1" and CR LF
+  ASSERT_LT(texts, TPlaylistEntryStore::kTextsWrittenWithEveryChange) << "the texts would wait behind the rows";
   QStringList sorted = before;
   std::reverse(sorted.begin(), sorted.end());
   const struct {
