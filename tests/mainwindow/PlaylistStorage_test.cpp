@@ -157,6 +157,43 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
   EXPECT_EQ(playlist->GetCount(), 5000);
 }
 
+// "Add To Default Playlist" of seven library tracks, run by the main window in a process of
+// its own, their files looked for off the window's thread and their entries stored two at a
+// time by the row writer; the window is closed (as Alt+F4 closes it) while the add is under
+// way: before the look for the files reports back, after the first slice, between slices.
+// The program runs on to its end as it does, and python's sqlite3 then finds every track
+// stored once.
+TEST_F(PlaylistStorage, AnAddUnderWayWhenTheWindowIsClosedIsStoredWhole) {
+  const QStringList files = Songs(7);
+  {
+    TRegVantor settings;
+    TVantorDataModule library(nullptr, QStringLiteral("/dev/cdrom"), &settings);
+    const qint64 volume = library.AddVolume(library.AddAudioFileLibrary(QStringLiteral("Records")),
+                                            QStringLiteral("Disc"), 0);
+    ASSERT_TRUE(library.AddFilesToVolume(volume, files, false));
+  }
+  for (const int closeAfter : {0, 2, 4}) {
+    SCOPED_TRACE(QStringLiteral("closed after %1 entries").arg(closeAfter).toStdString());
+    ASSERT_NO_FATAL_FAILURE(SetDefaultPlaylist({}));
+    QProcess probe;
+    Offscreen(probe);
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_add_probe"),
+                         {QStringLiteral("--close-after=%1").arg(closeAfter), QStringLiteral("--looked-for-at-once=3"),
+                          QStringLiteral("--appended-at-once=2"), QStringLiteral("--rows-aside")},
+                         QStringLiteral("closed at ")),
+              QString::number(closeAfter));
+    ASSERT_TRUE(probe.waitForFinished(5 * kEventCeilingMs)) << "the program did not end";
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectFileWhole());
+    const QStringList stored = StoredFileNames(Stored(QStringLiteral("Autocreated Playlist")));
+    EXPECT_EQ(stored.size(), files.size());
+    EXPECT_TRUE(QSet<QString>(stored.begin(), stored.end()) == QSet<QString>(files.begin(), files.end()))
+        << "the stored entries are not the files added";
+  }
+}
+
 // Files dropped on the default playlist in the playlist view, and the main window killed
 // right after: the build before the playlist store, replayed statement for statement, finds
 // them; whatever it then does (its start and exit alone, which write every playlist back,
