@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/held_files.h"
 #include "platform/safe_write.h"
 #include "platform/fileops.h"
 #include "tags/LibraryHelpers.h"
@@ -215,26 +216,64 @@ void TMPEGAnalyzerToolBaseForm::Button2Click() {
   // A range of 0 to 0 would turn the bar into a busy indicator.
   ProgressBar->setRange(0, qMax(count, 1));
   ProgressBar->setValue(0);
+  int busy = 0;  // files another program holds
   {
     TMPEGCheckerObject checker;
     WaitCursor wait;
     for (int row = 0; row < count; ++row) {
       FileCounterLabel->setText(QStringLiteral("Analyzing file %1 of %2").arg(row + 1).arg(count));
       FileCounterLabel->repaint();
-      const QString verdict = checker.CheckFile(FileAt(row));
-      QStringList lines;
-      checker.GetReport(lines);
-      Reports[row] = lines.join(QStringLiteral("\r\n"));
-      SetState(row, verdict);
+      AnalyzeRow(checker, row);
+      busy += checker.Held ? 1 : 0;
       ProgressBar->setValue(row + 1);
     }
   }
-  FileCounterLabel->setText(QStringLiteral("Analysis done"));
+  FileCounterLabel->setText(busy == 0 ? QStringLiteral("Analysis done")
+                                      : QStringLiteral("Analysis done; %1 busy: analyzed once let go").arg(busy));
   FileListView->viewport()->update();
   // The bar stays full: the work is done, not undone.
   ProgressBar->setValue(ProgressBar->maximum());
   // The shown report follows the new result of the selected file.
   if (SelectedRow() >= 0) FileListViewSelectItem();
+}
+
+void TMPEGAnalyzerToolBaseForm::AnalyzeRow(TMPEGCheckerObject& Checker, int Row) {
+  const QString file = FileAt(Row);
+  const QString verdict = Checker.CheckFile(file);
+  QStringList lines;
+  Checker.GetReport(lines);
+  Reports[Row] = lines.join(QStringLiteral("\r\n"));
+  SetState(Row, verdict);
+  for (int column = 0; column < FileListModel->columnCount(); ++column) {
+    QStandardItem* item = FileListModel->item(Row, column);
+    QFont font = item->font();
+    font.setItalic(Checker.Held);
+    item->setFont(font);
+  }
+  FileListModel->item(Row, 1)->setToolTip(Checker.Held ? TMPEGCheckerObject::BusyText() : QString());
+  if (!Checker.Held) return;
+  const QPersistentModelIndex index(FileListModel->index(Row, 0));
+  if (!busy_.contains(file, index)) busy_.insert(file, index);
+  if (!held_) {
+    held_ = std::make_unique<platform::HeldFiles>();
+    connect(held_.get(), &platform::HeldFiles::letGo, this, &TMPEGAnalyzerToolBaseForm::AnalyzeLetGo);
+  }
+  held_->watch(file);
+}
+
+void TMPEGAnalyzerToolBaseForm::AnalyzeLetGo(const QString& File) {
+  const QList<QPersistentModelIndex> rows = busy_.values(File);
+  busy_.remove(File);
+  TMPEGCheckerObject checker;
+  bool shownAgain = false;
+  for (const QPersistentModelIndex& index : rows) {
+    // Deleted meanwhile, or analyzed again by the user's Analyze.
+    if (!index.isValid() || FileListModel->item(index.row(), 1)->text() != TMPEGCheckerObject::BusyVerdict()) continue;
+    AnalyzeRow(checker, index.row());
+    shownAgain = shownAgain || index.row() == SelectedRow();
+  }
+  // The shown report follows the new result of the selected file.
+  if (shownAgain) FileListViewSelectItem();
 }
 
 int TMPEGAnalyzerToolBaseForm::SelectedRow() const {

@@ -1,10 +1,15 @@
 #pragma once
 // The "MPEG Analyzer" tool: lists MPEG files, checks them with the stream checker, colours
 // each row by its verdict, shows the selected file's report, saves a report and moves
-// damaged files into the program's recycle folder.
+// damaged files into the program's recycle folder. A file that another program holds with a
+// lease is not waited for: its row shows it busy until that program lets go of it, and it is
+// analyzed then.
 
 #include <QColor>
+#include <QMultiHash>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <memory>
 
 #include "core/ToolBaseFormUnit.h"
 
@@ -17,6 +22,10 @@ class QStandardItemModel;
 class QTextBrowser;
 class QToolButton;
 class QTreeView;
+class TMPEGCheckerObject;
+namespace platform {
+class HeldFiles;
+}
 
 class TMPEGAnalyzerToolBaseForm : public TToolBaseForm {
   Q_OBJECT
@@ -63,6 +72,11 @@ class TMPEGAnalyzerToolBaseForm : public TToolBaseForm {
   void DeleteToolButtonClick();
 
  private:
+  // Checks the file of Row with Checker: its report, its state. A file another program
+  // holds is shown busy (in italics, its tool tip saying so) and analyzed once let go.
+  void AnalyzeRow(TMPEGCheckerObject& Checker, int Row);
+  // The busy rows of File, analyzed again now that it was let go (or is gone).
+  void AnalyzeLetGo(const QString& File);
   // Paints a row in the colour of its state (the list's custom drawing).
   void FileListViewAdvancedCustomDrawItem(int Row);
   void SetState(int Row, const QString& State);
@@ -70,6 +84,10 @@ class TMPEGAnalyzerToolBaseForm : public TToolBaseForm {
   QString FileAt(int Row) const;
 
   bool deleting_ = false;
+  // Waits, off the window's thread, for the files of busy rows; made with the first one.
+  std::unique_ptr<platform::HeldFiles> held_;
+  // The busy rows by their file: a row deleted meanwhile is an invalid index.
+  QMultiHash<QString, QPersistentModelIndex> busy_;
 };
 
 // The open analyzer, if any; cleared when it is destroyed.

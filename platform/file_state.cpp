@@ -141,27 +141,81 @@ FileWriters writersOf(int handle) {
   return heldByAnother(error) ? FileWriters::Some : FileWriters::Unknown;
 }
 
+namespace {
+
+// "MAJ:MIN" as the lock table writes a device: each number in hexadecimal, at least two digits.
+QByteArray lockTableDevice(quint64 majorNumber, quint64 minorNumber) {
+  return QByteArray::number(majorNumber, 16).rightJustified(2, '0') + ':' +
+         QByteArray::number(minorNumber, 16).rightJustified(2, '0');
+}
+
+// The device of the file system the file open as `handle` lies on, as the lock table names it:
+// the device of the file system's own superblock. That is the file's status device (st_dev)
+// on most file systems, but not on Btrfs, which gives each subvolume a device of its own in
+// the status, even the top one. The mount table of this process names the superblock's
+// device for each mount; the handle's mount is found by its number (fdinfo's mnt_id). Empty
+// when it cannot be told.
+QByteArray fileSystemDevice(int handle) {
+  QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(handle));
+  if (!info.open(QIODevice::ReadOnly)) return {};
+  QByteArray mount;
+  for (const QByteArray& line : info.readAll().split('\n'))
+    if (line.startsWith("mnt_id:")) mount = line.mid(7).trimmed();
+  QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+  if (mount.isEmpty() || !mounts.open(QIODevice::ReadOnly)) return {};
+  // "36 35 0:41 / /mnt rw,relatime - btrfs /dev/loop0 rw": the mount's number, its parent's,
+  // and the superblock's device in decimal.
+  for (const QByteArray& line : mounts.readAll().split('\n')) {
+    if (!line.startsWith(mount + ' ')) continue;
+    const QList<QByteArray> fields = line.split(' ');
+    const QList<QByteArray> device = fields.size() > 2 ? fields[2].split(':') : QList<QByteArray>();
+    bool majorOk = false, minorOk = false;
+    const quint64 majorNumber = device.size() == 2 ? device[0].toULongLong(&majorOk) : 0;
+    const quint64 minorNumber = device.size() == 2 ? device[1].toULongLong(&minorOk) : 0;
+    return majorOk && minorOk ? lockTableDevice(majorNumber, minorNumber) : QByteArray();
+  }
+  return {};
+}
+
+}  // namespace
+
 bool leasedByAnotherProcess(int handle) {
   struct ::stat status {};
   if (handle < 0 || ::fstat(handle, &status) != 0) return false;
   // "1: LEASE  ACTIVE    READ  1234 08:02:5678 0 EOF": the holder's process and the file's
   // device (its major and minor numbers in hexadecimal) and inode.
-  const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':' +
-                          QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':' +
-                          QByteArray::number(quint64(status.st_ino));
+  const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino)) + ' ';
   const QByteArray self = QByteArray::number(qint64(::getpid()));
   QFile locks(QStringLiteral("/proc/locks"));
   if (!locks.open(QIODevice::ReadOnly)) return false;
   const QByteArray table = locks.readAll();
+  // The devices the file may be named under: its status device first (right on most file
+  // systems, and asked of no other file), its file system's own only when a lease of another
+  // device names the same inode. Inode numbers repeat from one Btrfs subvolume to the next
+  // and the table tells no subvolume from another: a lease on a file of the same number in
+  // another subvolume is taken for one on this file, so that a save goes through a new copy
+  // rather than ask a holder to let go.
+  const QByteArray statusDevice = lockTableDevice(major(status.st_dev), minor(status.st_dev));
+  QByteArray ownDevice;
+  bool ownDeviceAsked = false;
   // The table holds every lock of the system (a browser's databases, a desktop's files) and
-  // every save looks: only the lines that name the file are taken apart.
-  const QByteArray named = ' ' + file + ' ';
-  for (qsizetype at = table.indexOf(named); at >= 0; at = table.indexOf(named, at + 1)) {
+  // every save looks: only the lines that name the file's inode are taken apart.
+  for (qsizetype at = table.indexOf(inode); at >= 0; at = table.indexOf(inode, at + 1)) {
     const qsizetype begin = table.lastIndexOf('\n', at) + 1;
     const qsizetype end = table.indexOf('\n', at);
     const QList<QByteArray> fields = table.mid(begin, end < 0 ? -1 : end - begin).simplified().split(' ');
     // A blocked request ("1: -> LEASE ...") is nobody's lease.
-    if (fields.size() > 5 && fields[1] == "LEASE" && fields[5] == file && fields[4] != self) return true;
+    if (fields.size() <= 5 || fields[1] != "LEASE" || fields[4] == self) continue;
+    const QByteArray& file = fields[5];
+    const qsizetype split = file.lastIndexOf(':');
+    if (split < 0 || file.mid(split) + ' ' != inode) continue;
+    const QByteArray device = file.left(split);
+    if (device == statusDevice) return true;
+    if (!ownDeviceAsked) {
+      ownDevice = fileSystemDevice(handle);
+      ownDeviceAsked = true;
+    }
+    if (!ownDevice.isEmpty() && device == ownDevice) return true;
   }
   return false;
 }

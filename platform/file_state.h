@@ -92,7 +92,9 @@ bool leasesSeeEveryOpenerOf(int handle);
 // Whether another process holds a lease on the file open as `handle`, as the system lists its
 // leases (/proc/locks). Asked without opening the file for writing: such an open would ask that
 // process to let go, and until it has, nobody may take a lease on the file -- writersOf would
-// answer Some for the rest of the system's lease-break time.
+// answer Some for the rest of the system's lease-break time. The table names a file by its file
+// system's own device, which on Btrfs is not the one the file's status gives: there it is
+// found through the mount the handle lies on.
 bool leasedByAnotherProcess(int handle);
 
 // The regular file `path` opened for reading and writing (openRegular, with `flags` besides),

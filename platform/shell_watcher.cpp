@@ -64,7 +64,6 @@ bool ShellWatcher::isWatched(const QString& folder) const { return byFolder_.con
 void ShellWatcher::detach(const QString& folder, int wd) {
   const auto names = names_.find(wd);
   if (names == names_.end()) return;
-  steps_ += quint64(names->size());
   names->removeOne(folder);
   if (!names->isEmpty()) return;
   names_.erase(names);

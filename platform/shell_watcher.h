@@ -5,11 +5,10 @@
 // creation and a move out as a deletion. Tests inject events through Inject, which takes the
 // same path to the listeners as the kernel's.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include "platform/counted_hash.h"
 
 class QSocketNotifier;
 
@@ -45,11 +44,6 @@ class ShellWatcher : public QObject {
   // The allowance as the kernel would enforce it, lowered for tests: at most Limit folders
   // watched at once (-1: only the kernel's allowance).
   void SetWatchLimit(int limit) { limit_ = limit; }
-  // Entries of its books the watcher looked at since it was made, as the books count them
-  // (every look-up and every entry a walk passes): the work of watch and unwatch, counted so
-  // that tests can tell it grows with the folders let go and not with the folders still
-  // watched.
-  quint64 StepsTaken() const { return steps_; }
 
  signals:
   void changed(const platform::ShellEvent& event);
@@ -67,11 +61,10 @@ class ShellWatcher : public QObject {
   };
   int fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
-  quint64 steps_ = 0;  // the books' count (see StepsTaken())
-  CountedHash<QString, Use> byFolder_{&steps_};
+  QHash<QString, Use> byFolder_;
   // The names of each watch, the one events are reported under last. A folder renamed and
   // watched again under its new name is the same watch; so is one reached by two paths.
-  CountedHash<int, QStringList> names_{&steps_};
+  QHash<int, QStringList> names_;
   int limit_ = -1;
   // A move out waits for its move in (same cookie) within one read.
   quint32 pendingCookie_ = 0;

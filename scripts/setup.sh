@@ -43,6 +43,8 @@ packages=(
   # a FUSE file system over a folder (the settings on a mount whose leases cannot see every writer),
   # and fusermount3 to take it down
   bindfs fuse3
+  # a Btrfs image mounted through a loop device: a subvolume's files, whose device differs from the lock table's
+  btrfs-progs
   # a save's copy keeps the file's extended attributes and ACL: getfattr/setfattr and getfacl/setfacl read them back
   attr acl
   # the save benchmarks count instructions with callgrind

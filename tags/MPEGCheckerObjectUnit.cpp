@@ -1,7 +1,7 @@
 #include "tags/MPEGCheckerObjectUnit.h"
 
-#include <QFile>
-
+#include "platform/open_file.h"
+#include "platform/read_file.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/id31_class.h"
 #include "tags/mpeg_frame_header.h"
@@ -63,6 +63,13 @@ QString errorClass(int breakNumber) {
 
 TMPEGCheckerObject::TMPEGCheckerObject() { StartReport(); }
 
+QString TMPEGCheckerObject::BusyVerdict() { return QStringLiteral("Busy"); }
+
+QString TMPEGCheckerObject::BusyText() {
+  return QStringLiteral("Busy: %1. It is analyzed once that program lets go of it.")
+      .arg(QString::fromLatin1(platform::heldByAnotherProgramText()));
+}
+
 QString TMPEGCheckerObject::VerdictForScore(int Score) {
   if (Score <= 0) return QStringLiteral("Good");
   if (Score == 1) return QStringLiteral("Rather Good");
@@ -90,14 +97,21 @@ QString TMPEGCheckerObject::CheckFile(const QString& FileName) {
   FileSize = AudioStart = EndPos = AudioSize = 0;
   StartReport();
 
-  QFile Stream(FileName);
-  if (!Stream.open(QIODevice::ReadOnly)) {
-    ReportLines << QStringLiteral("<div class=\"header\">%1<br></div>\r\n<span class=\"et2\">%2</span>")
-                       .arg(html(FileName), html(Stream.errorString()));
+  Held = false;
+  // Opened once, and every look at the file goes through this one open. On the window's
+  // thread, which checks the files, the open never waits for another program that holds the
+  // file with a lease (a file server keeping a client's lease, a program slow to let go).
+  platform::ReadFile Stream(FileName);
+  if (!Stream.open()) {
+    Held = Stream.held();
+    ReportLines << QStringLiteral("<div class=\"header\">%1<br></div>\r\n<span class=\"%2\">%3</span>")
+                       .arg(html(FileName), Held ? QStringLiteral("et0") : QStringLiteral("et2"),
+                            html(Held ? BusyText() : Stream.errorString()));
+    if (Held) return BusyVerdict();
     Score = 8;
     return VerdictForScore(Score);
   }
-  LocateTags(Stream, FileName);
+  LocateTags(Stream);
 
   const bool frameFound = MPEGInfo.ReadFromStream(Stream, AudioStart, TagBits & 1);
   const qint64 firstSync = MPEGInfo.GetFirstFramePosition();
@@ -109,12 +123,12 @@ QString TMPEGCheckerObject::CheckFile(const QString& FileName) {
   return VerdictForScore(Score);
 }
 
-void TMPEGCheckerObject::LocateTags(QIODevice& Stream, const QString& FileName) {
+void TMPEGCheckerObject::LocateTags(QIODevice& Stream) {
   FileSize = Stream.size();
   EndPos = FileSize;
   // A tag whose header cannot be read, or whose size reaches past the file, is no tag.
   ID32.Clear();
-  const qint64 id3v2Size = ID32.GetTagSizeOfFile(FileName);
+  const qint64 id3v2Size = ID32.GetTagSizeOfStream(Stream);
   if (id3v2Size > 0 && id3v2Size <= FileSize) {
     AudioStart = id3v2Size;
     TagBits += 2;

@@ -22,8 +22,13 @@ class TMPEGCheckerObject {
   static constexpr int MaxWalkSteps = 30001;
 
   // Builds the report of one file and returns its verdict: "Good", "Rather Good",
-  // "Medium" or "Bad". A file that cannot be opened is "Bad", with a report saying so.
+  // "Medium" or "Bad". A file that cannot be opened is "Bad", with a report saying so --
+  // unless another program holds it with a lease and has not let go yet: on the window's
+  // thread the open does not wait for that program, and the file is BusyVerdict() (Held set),
+  // its report saying why (BusyText()), to be checked again once it is let go.
   QString CheckFile(const QString& FileName);
+  static QString BusyVerdict();
+  static QString BusyText();
   // The report lines of the last check, appended to Lines.
   void GetReport(QStringList& Lines) const;
   // The last frame the walk recognised ends exactly where the audio ends.
@@ -40,10 +45,11 @@ class TMPEGCheckerObject {
   qint64 AudioSize = 0;
   int Score = 0;
   int SyncErrors = 0;
+  bool Held = false;  // the last file checked was busy: another program holds it
 
  private:
   void StartReport();
-  void LocateTags(QIODevice& Stream, const QString& FileName);
+  void LocateTags(QIODevice& Stream);
   void AddStreamInformation(const QString& FileName);
   void AddFirstSyncLine(bool FrameFound, qint64 FirstSync);
   void WalkFrames(QIODevice& Stream, qint64 Start);

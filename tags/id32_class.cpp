@@ -674,15 +674,19 @@ qint64 TID32Object::GetTagSizeOfFile(const QString& FileName) {
   // Through the file reader: on the window's thread it never waits for another program's lease.
   platform::ReadFile File(FileName);
   if (!File.open()) return -1;
-  FileSize = File.size();
-  if (!HasID3Marker(File)) return -1;
+  return GetTagSizeOfStream(File);
+}
+
+qint64 TID32Object::GetTagSizeOfStream(QIODevice& Stream) {
+  FileSize = Stream.size();
+  if (!Stream.seek(0) || !HasID3Marker(Stream)) return -1;
   try {
-    ReadHeader(File);
+    ReadHeader(Stream);
   } catch (const EID32&) {
     HasTag = false;
     return -1;
   }
-  HasFooter = hasFooter(File, Header);
+  HasFooter = hasFooter(Stream, Header);
   return GetTotalTagSize();
 }
 

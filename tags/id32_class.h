@@ -243,6 +243,8 @@ class TID32Object {
   qint64 GetTotalTagSize() const;
   // Measures FileSize; the total tag size when the file starts with "ID3", else -1.
   qint64 GetTagSizeOfFile(const QString& FileName);
+  // The same of a file open already as Stream (read from its start).
+  qint64 GetTagSizeOfStream(QIODevice& Stream);
   QString GetVersionText() const;    // "2.3.0"
   QString GetTotalSizeText() const;  // the total tag size in decimal
   bool IsKnownFrameID(const QString& ID) const;

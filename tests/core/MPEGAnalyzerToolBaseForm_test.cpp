@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QItemSelectionModel>
 #include <QJsonObject>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/mutagen_peer.h"
 #include "support/scripted_dialogs.h"
 
@@ -138,6 +141,48 @@ TEST_F(MPEGAnalyzer, AnalyzeColoursRowsByVerdictAndShowsTheReport) {
   const QString saved = dir.filePath("saved.html");
   EXPECT_TRUE(form.SaveReportTo(saved));
   EXPECT_EQ(QString::fromUtf8(readFileBytes(saved)), form.Reports[1]);
+}
+
+// Another program holds a song with a write lease and ignores the signal that asks it to let
+// go, as a file server keeping a client's lease does: an open that waited would wait the
+// system's whole lease-break time. Analyze never waits for it: the song is named busy (in
+// italics, its tool tip and report saying why) while the lease is still being broken, the
+// other songs are analyzed, and the busy song is analyzed once that program lets go -- its
+// ID3v2 tag found through the one open of the song.
+TEST_F(MPEGAnalyzer, ASongAnotherProgramHoldsIsBusyAtOnceAndAnalyzedOnceLetGo) {
+  addFile("first.mp3", cleanStream());
+  // A tag of ten bytes of padding before the frames.
+  const QString held = addFile("held.mp3", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0A", 10) +
+                                               QByteArray(10, '\0') + cleanStream());
+  addFile("last.mp3", cleanStream());
+  LeaseHolder holder;
+  ASSERT_TRUE(holder.hold(held, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  // Answered while the holder still has the lease: the window never sat out the break.
+  EXPECT_TRUE(holder.state().startsWith("BREAKING")) << holder.state().toStdString();
+  EXPECT_EQ(state(0), "Good");
+  EXPECT_EQ(state(1), "Busy");
+  EXPECT_EQ(state(2), "Good");
+  EXPECT_EQ(rowColour(1), QColor(Qt::white));
+  EXPECT_TRUE(list->model()->index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+  EXPECT_TRUE(list->model()->index(1, 1).data(Qt::ToolTipRole).toString().contains("another program holds the file"));
+  EXPECT_EQ(form.findChild<QLabel*>("FileCounterLabel")->text(), "Analysis done; 1 busy: analyzed once let go");
+  select({1});
+  EXPECT_TRUE(shownPage().contains("another program holds the file")) << shownPage().toStdString();
+  EXPECT_FALSE(shownPage().contains("MPEG Information"));
+
+  ASSERT_TRUE(holder.letGo());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state(1) != "Busy"; }, kEventCeilingMs)) << "not analyzed once let go";
+  EXPECT_EQ(state(1), "Good");
+  EXPECT_EQ(rowColour(1), QColor(0, 255, 0));
+  EXPECT_FALSE(list->model()->index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+  EXPECT_TRUE(list->model()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
+  // The shown report follows.
+  EXPECT_EQ(shownPage(), form.Reports[1]);
+  EXPECT_TRUE(shownPage().contains("ID3 v2.x tag present:</span> Yes")) << shownPage().toStdString();
+  EXPECT_TRUE(shownPage().contains("First MPEG sync found at: 20<br>"));
+  EXPECT_TRUE(shownPage().contains("0 MPEG sync errors found<br>"));
 }
 
 TEST_F(MPEGAnalyzer, DeletingMovesFilesToTheRecycleFolderAndKeepsReportsInStep) {

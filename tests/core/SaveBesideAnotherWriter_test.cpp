@@ -26,6 +26,7 @@
 
 #include "core/CacheHandler.h"
 #include "platform/save_copies.h"
+#include "support/btrfs_volume.h"
 #include "support/file_bytes.h"
 #include "support/lease_holder.h"
 #include "support/event_wait.h"
@@ -72,9 +73,9 @@ class SaveBesideAnotherWriter : public ::testing::Test {
     SetInPlaceWriteHook({});
   }
 
-  // A song of the sample's kind in the folder, with its first tag.
-  QString Song(const QString& Sample) {
-    const QString Path = folder.filePath(QStringLiteral("a song.") + QFileInfo(Sample).suffix());
+  // A song of the sample's kind in the folder (or in Where), with its first tag.
+  QString Song(const QString& Sample, const QString& Where = {}) {
+    const QString Path = (Where.isEmpty() ? folder.path() : Where) + QStringLiteral("/a song.") + QFileInfo(Sample).suffix();
     writeFile(Path, readFileBytes(Sample));
     EXPECT_TRUE(peer::runMutagen(kFirstTag, {Path}));
     return Path;
@@ -349,28 +350,42 @@ namespace {
 // the signal that asks it to let go, as a file server keeping a client's lease does) when a
 // tag that keeps its size is saved: the save does not wait for that program to let a write
 // in, nor ask it to. It goes through a new copy at once -- the lease stands as it was -- and
-// mutagen reads the new title from the song.
+// mutagen reads the new title from the song. On Btrfs too, whose lock table names a song in a
+// subvolume by another device than the song's status gives.
 TEST_F(SaveBesideAnotherWriter, ASongUnderAnotherProgramsReadLeaseIsSavedThroughACopyWithoutWaiting) {
-  const QString Path = Song(kMp3);
-  ASSERT_FALSE(HasFailure());
-  const QByteArray Before = readFileBytes(Path);
+  BtrfsVolume Btrfs;
+  ASSERT_TRUE(Btrfs.mounted()) << Btrfs.error().toStdString();
+  const QString Subvolume = Btrfs.subvolume(QStringLiteral("music"));
+  ASSERT_FALSE(Subvolume.isEmpty()) << Btrfs.error().toStdString();
+  const struct {
+    const char* Name;
+    QString Folder;
+  } Places[] = {{"the temporary folder", folder.path()}, {"a Btrfs subvolume", Subvolume}};
   int InPlace = 0;
   SetInPlaceWriteHook([&](int) { ++InPlace; });
-  LeaseHolder Holder;
-  ASSERT_TRUE(Holder.hold(Path, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
-  bool Refused = false;
-  const bool Done = Save(Path, QStringLiteral("T00001"), Refused);
-  const QString State = Holder.state();
-  ASSERT_TRUE(Holder.letGo());
-  EXPECT_TRUE(Done) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_FALSE(Refused);
-  EXPECT_EQ(InPlace, 0) << "the tag was written in place";
-  // Neither waited for nor asked to let go: the lease stands as it was.
-  EXPECT_EQ(State, QStringLiteral("ACTIVE READ"));
-  const auto Fields = other.fields(Path);
-  ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
-  EXPECT_EQ(Fields->second, QStringLiteral("T00001"));
-  EXPECT_EQ(readFileBytes(Path).size(), Before.size()) << "the tag kept its size";
+  for (const auto& Place : Places) {
+    SCOPED_TRACE(Place.Name);
+    const QString Path = Song(kMp3, Place.Folder);
+    ASSERT_FALSE(HasFailure());
+    const QByteArray Before = readFileBytes(Path);
+    InPlace = 0;
+    dialogs.shown.clear();
+    LeaseHolder Holder;
+    ASSERT_TRUE(Holder.hold(Path, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+    bool Refused = false;
+    const bool Done = Save(Path, QStringLiteral("T00001"), Refused);
+    const QString State = Holder.state();
+    ASSERT_TRUE(Holder.letGo());
+    EXPECT_TRUE(Done) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(Refused);
+    EXPECT_EQ(InPlace, 0) << "the tag was written in place";
+    // Neither waited for nor asked to let go: the lease stands as it was.
+    EXPECT_EQ(State, QStringLiteral("ACTIVE READ"));
+    const auto Fields = other.fields(Path);
+    ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
+    EXPECT_EQ(Fields->second, QStringLiteral("T00001"));
+    EXPECT_EQ(readFileBytes(Path).size(), Before.size()) << "the tag kept its size";
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/file_state.h"
+#include "support/btrfs_volume.h"
 #include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/fuse_mount.h"
@@ -72,30 +73,42 @@ TEST(FileLeases, AreTrustedOnlyWhereTheySeeEveryOpener) {
 // A save in place opens the song for writing only where no other program holds a lease on
 // it: such an open would ask that program to let go (and a slow one keeps the file for the
 // system's lease-break time). Held, the song is opened for reading only, and the lease stays
-// as it was.
+// as it was. The lock table names the song by its file system's device, which on Btrfs is
+// not the device of the song's status -- not in a subvolume, nor at the volume's top.
 TEST(FileLeases, AnOpenForWritingNeverAsksALeaseHolderToLetGo) {
   QTemporaryDir folder;
-  const QString song = folder.filePath(QStringLiteral("song.mp3"));
-  writeFile(song, "ID3 and the rest\n");
+  BtrfsVolume btrfs;
+  ASSERT_TRUE(btrfs.mounted()) << btrfs.error().toStdString();
+  const QString subvolume = btrfs.subvolume(QStringLiteral("music"));
+  ASSERT_FALSE(subvolume.isEmpty()) << btrfs.error().toStdString();
   const struct {
     const char* name;
-    bool held;
-  } cases[] = {{"nobody holds it", false}, {"another program holds a read lease", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    LeaseHolder holder;
-    if (c.held) {
-      ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+    QString folder;
+  } places[] = {{"the temporary folder", folder.path()},
+                {"a Btrfs subvolume", subvolume},
+                {"the top of a Btrfs volume", btrfs.root()}};
+  for (const auto& place : places) {
+    const QString song = place.folder + QStringLiteral("/song.mp3");
+    writeFile(song, "ID3 and the rest\n");
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(place.name) + (held ? ", another program holds a read lease" : ", nobody holds it"));
+      LeaseHolder holder;
+      if (held) {
+        ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Read)) << "/usr/bin/python3 is needed";
+      }
+      const platform::OpenedFile reader = platform::OpenedFile::open(song);
+      ASSERT_TRUE(reader.isValid());
+      EXPECT_EQ(platform::leasedByAnotherProcess(reader.handle()), held);
+      bool leased = !held;
+      const int fd = platform::openUnlessLeased(QFile::encodeName(song).constData(), O_CLOEXEC | O_NONBLOCK, &leased);
+      ASSERT_GE(fd, 0) << std::strerror(errno);
+      EXPECT_EQ(leased, held);
+      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, held ? O_RDONLY : O_RDWR);
+      if (held) {
+        EXPECT_EQ(holder.state().toStdString(), "ACTIVE READ");
+      }
+      ::close(fd);
     }
-    bool leased = !c.held;
-    const int fd = platform::openUnlessLeased(QFile::encodeName(song).constData(), O_CLOEXEC | O_NONBLOCK, &leased);
-    ASSERT_GE(fd, 0) << std::strerror(errno);
-    EXPECT_EQ(leased, c.held);
-    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, c.held ? O_RDONLY : O_RDWR);
-    if (c.held) {
-      EXPECT_EQ(holder.state().toStdString(), "ACTIVE READ");
-    }
-    ::close(fd);
   }
 }
 

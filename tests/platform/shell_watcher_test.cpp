@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,35 +26,47 @@ TEST(ShellWatcher, AFolderWatchedTwiceStaysWatchedUntilBothLetItGo) {
   EXPECT_TRUE(watcher.watchedFolders().contains(dir.path()));
 }
 
+// The instructions that letting go of each of `count` folders (made in `folder`) took, as
+// callgrind counts them in a program of its own that watches them all first; 0, with a failure,
+// when they cannot be counted.
+quint64 LetGoInstructions(const QString& folder, int count) {
+  QTemporaryDir out;
+  QProcess valgrind;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));  // the same tables every run
+  valgrind.setProcessEnvironment(environment);
+  valgrind.start(QStringLiteral("/usr/bin/valgrind"),
+                 {QStringLiteral("--tool=callgrind"), QStringLiteral("--toggle-collect=measuredLetGo*"),
+                  QStringLiteral("--callgrind-out-file=") + out.filePath(QStringLiteral("callgrind.out")),
+                  QStringLiteral(VANTOR_BINARY_DIR "/bin/shell_watcher_probe"), folder, QString::number(count)});
+  // Counting slows the program down many times: a generous ceiling against a hang.
+  const bool ended = valgrind.waitForStarted(kEventCeilingMs) && valgrind.waitForFinished(5 * kEventCeilingMs);
+  const QString said = QString::fromUtf8(valgrind.readAllStandardOutput()).trimmed();
+  const QString log = QString::fromUtf8(valgrind.readAllStandardError());
+  EXPECT_TRUE(ended && valgrind.exitCode() == 0 && said == QStringLiteral("let go %1").arg(count))
+      << "valgrind (the setup script installs it) or the probe failed: " << said.toStdString() << "\n"
+      << log.toStdString();
+  const QRegularExpressionMatch collected = QRegularExpression(QStringLiteral("Collected : (\\d+)")).match(log);
+  EXPECT_TRUE(collected.hasMatch()) << log.toStdString();
+  return collected.hasMatch() ? collected.captured(1).toULongLong() : 0;
+}
+
 // Letting go of the folders of a large list costs the same per folder however many are
-// watched: the watcher's work grows with the folders let go, not with their square. The
-// work is the entries of its books looked at, as the books themselves count them (every
-// look-up, and every entry a walk passes), so no way of finding a folder escapes the count.
+// watched: the work grows with the folders let go, not with their square. The work is every
+// instruction the program runs to let go of them -- in the watcher's books, in any other list
+// or walk, in the calls to the system -- counted by callgrind, so no walk over the watched
+// folders escapes the count, wherever it is. Eight times the folders may cost a little more
+// per folder (a larger table's look-ups), never the several times more a walk would.
 TEST(ShellWatcher, LettingGoOfNFoldersTakesWorkInProportionToN) {
   QTemporaryDir dir;
-  platform::ShellWatcher watcher;
-  QStringList folders;
-  double perFolderBefore = 0;
-  for (int n : {300, 1200}) {
-    folders.clear();
-    for (int i = 0; i < n; ++i) {
-      const QString f = dir.path() + QStringLiteral("/%1/f%2").arg(n).arg(i);
-      ASSERT_TRUE(QDir().mkpath(f));
-      folders << f;
-    }
-    for (const QString& f : folders) ASSERT_TRUE(watcher.watch(f));
-    const quint64 before = watcher.StepsTaken();
-    for (const QString& f : folders) watcher.unwatch(f);
-    const quint64 steps = watcher.StepsTaken() - before;
-    // A few look-ups a folder; a walk over the books would take half of them a folder.
-    EXPECT_LE(steps, quint64(8) * quint64(n)) << n << " folders let go";
-    const double perFolder = double(steps) / n;
-    if (perFolderBefore > 0) {
-      EXPECT_LE(perFolder, perFolderBefore) << "four times the folders";
-    }
-    perFolderBefore = perFolder;
-    EXPECT_TRUE(watcher.watchedFolders().isEmpty());
-  }
+  const int few = 250, many = 2000;
+  const quint64 fewInstructions = LetGoInstructions(dir.filePath(QStringLiteral("few")), few);
+  const quint64 manyInstructions = LetGoInstructions(dir.filePath(QStringLiteral("many")), many);
+  ASSERT_GT(fewInstructions, 0u);
+  ASSERT_GT(manyInstructions, 0u);
+  const double perFolderFew = double(fewInstructions) / few, perFolderMany = double(manyInstructions) / many;
+  EXPECT_LE(perFolderMany, 1.2 * perFolderFew)
+      << perFolderFew << " instructions a folder for " << few << " folders, " << perFolderMany << " for " << many;
 }
 
 // A folder renamed and watched again under its new name is the same watch: its events are
