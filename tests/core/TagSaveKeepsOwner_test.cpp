@@ -5,12 +5,14 @@
 // where it stands: the song keeps its owner, group, mode, ACL, attributes, inode and both its
 // names, read back by stat, getfacl, getfattr and python3-mutagen. A save killed while it
 // writes the song leaves its old bytes beside it, and the next save into the folder or the
-// next start puts them back: the song is the old one, whole.
+// next start puts them back: the song is the old one, whole. A song behind a mount that hides
+// its attributes and ACL from the save keeps them likewise.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -20,6 +22,7 @@
 #include "platform/save_copies.h"
 #include "support/event_wait.h"
 #include "support/ffmpeg_peer.h"
+#include "support/fuse_mount.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -211,4 +214,44 @@ TEST_F(TagSaveKeepsOwner, ASaveKilledWhileItWritesTheSongIsUndoneByTheNextSaveIn
     EXPECT_EQ(getfattr(path), attributes);
     expectNothingLeft();
   }
+}
+
+// A FUSE mount that passes on no extended attributes (bindfs --xattr-none) hides the song's
+// ACL and attribute from the save: the song is written where it stands behind the mount, and
+// keeps them, its mode (the group may still only read) and its inode, as getfacl, getfattr
+// and stat read the file behind the mount.
+TEST_F(TagSaveKeepsOwner, ASaveThroughAMountThatHidesTheSongsAttributesKeepsThem) {
+  QTemporaryDir marked(BindfsMount::markedFolderTemplate());
+  const QString backing = marked.filePath(QStringLiteral("backing")), mounted = marked.filePath(QStringLiteral("mounted"));
+  ASSERT_TRUE(QDir().mkpath(backing));
+  ASSERT_TRUE(keepsAttributes(backing)) << backing.toStdString() << " keeps no extended attributes";
+  const QString behind = backing + QStringLiteral("/song.mp3");
+  static const std::optional<QByteArray> tone = peer::encodeToneWithFfmpeg(8, 128);
+  ASSERT_TRUE(tone);
+  writeFile(behind, *tone);
+  ASSERT_TRUE(peer::runMutagen(kUnpaddedTitleScript, {behind, QStringLiteral("Old")}));
+  ASSERT_EQ(::chmod(QFile::encodeName(behind).constData(), 0640), 0);
+  ASSERT_TRUE(setfacl(behind, QStringLiteral("u:daemon:rw")));
+  ASSERT_TRUE(setfattr(behind, QStringLiteral("user.origin"), QStringLiteral("ripped by hand")));
+  const QString acl = getfacl(behind), attributes = getfattr(behind);
+  ASSERT_TRUE(acl.contains(QLatin1String("group::r--")) && acl.contains(QLatin1String("mask::rw-"))) << acl.toStdString();
+  const struct stat before = songStatus(behind);
+
+  BindfsMount mount(backing, mounted, {QStringLiteral("--xattr-none")});
+  ASSERT_TRUE(mount.mounted()) << mount.error().toStdString();
+  const QString song = mounted + QStringLiteral("/song.mp3");
+  ASSERT_FALSE(getfattr(song).contains(QLatin1String("user.origin"))) << "the mount shows the attributes";
+  QProcess probe;
+  probe.setProcessChannelMode(QProcess::ForwardedChannels);
+  probe.start(kTagSaveProbe, {song, kOutgrowingTitle});
+  ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(probe.exitCode(), 0);
+  expectRead(song, kOutgrowingTitle);
+  const struct stat after = songStatus(behind);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(getfacl(behind), acl);
+  EXPECT_EQ(getfattr(behind), attributes);
+  for (const QString& name : QDir(backing).entryList(QDir::Files | QDir::Hidden))
+    EXPECT_FALSE(platform::isSaveCopyName(name) || platform::isKeptBytesName(name)) << "left behind: " << name.toStdString();
 }
