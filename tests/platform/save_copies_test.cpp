@@ -123,4 +123,20 @@ TEST(SafeWriter, AFileTheUserMayNotWriteIsNotReplaced) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
 }
 
+// Files that merely look like the old bytes a save kept (the name's pattern, without the
+// program's form) are never put into the file they seem to name, nor removed.
+TEST(SaveCopies, OnlyKeptBytesOfTheProgramsFormArePutBack) {
+  QTemporaryDir dir;
+  const QString song = dir.filePath(QStringLiteral("song.mp3"));
+  writeFile(song, "the song");
+  const QStringList lookAlikes = {QStringLiteral(".song.mp3.vt2keep-Ab12Cd"), QStringLiteral(".song.mp3.vt2keep-Ab12Ce")};
+  writeFile(dir.filePath(lookAlikes[0]), "a user's own notes");
+  writeFile(dir.filePath(lookAlikes[1]), QByteArray("VT2KEEP1") + QByteArray(64, '\xff'));
+  EXPECT_TRUE(platform::isKeptBytesName(lookAlikes[0]));
+  EXPECT_FALSE(platform::isSaveCopyName(lookAlikes[0]));
+  EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
+  EXPECT_EQ(readFileBytes(song), "the song");
+  for (const QString& name : lookAlikes) EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+}
+
 }  // namespace
