@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 
@@ -120,6 +124,37 @@ TEST(SafeWriter, AFileTheUserMayNotWriteIsNotReplaced) {
     return !written && error.contains(QStringLiteral("not writable"));
   }));
   EXPECT_EQ(readFileBytes(target), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
+}
+
+// A save written where the file stands (a user who may write another user's file, here
+// through its mode) whose write fails part way (the process may write no further, told when
+// part of the new bytes are in the file) puts the file's old bytes back at once: the file is
+// the old one, whole, and nothing is left beside it.
+TEST(SafeWriter, ASaveWrittenInPlaceThatFailsPartWayPutsTheOldBytesBack) {
+  ASSERT_EQ(::geteuid(), 0u) << "the save is made by another user of root's file: the test runs as root";
+  TemporaryDirOthersReach dir;
+  ASSERT_TRUE(setMode(dir.path(), 0777));
+  const QString target = dir.filePath(QStringLiteral("song.mp3"));
+  const QByteArray old = noiseBytes(40 * 1024, 7);
+  const QByteArray grown = noiseBytes(160 * 1024, 8);
+  writeFile(target, old);
+  ASSERT_TRUE(setMode(target, 0666));
+  EXPECT_TRUE(runUnprivileged([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool torn = false;
+    platform::setSaveCopyStepHook([&](platform::SaveCopyStep step, const QString&) {
+      if (step != platform::SaveCopyStep::Overwriting) return;
+      torn = readFileBytes(target) != old;
+      const struct rlimit limit = {rlim_t(old.size() + 1), RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QString error;
+    const bool written = platform::safeWriteFile(target, grown, &error);
+    std::fprintf(stderr, "failed part way: %s\n", qPrintable(error));
+    return torn && !written && error.contains(QStringLiteral("old bytes were put back"));
+  }));
+  EXPECT_TRUE(readFileBytes(target) == old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
 }
 
