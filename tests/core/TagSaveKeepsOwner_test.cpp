@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,9 @@ class TagSaveKeepsOwner : public ::testing::Test {
  protected:
   XdgSandbox sandbox;  // the probes that run as root note their copies in its temporary folder
   AttributeFolder music{AttributeFolder::OthersReach};
+  // The probes' temporary folder (their tag cache), which a user without privileges may write
+  // to wherever the tests' own lies.
+  TemporaryDirOthersReach scratch;
 
   void SetUp() override {
     ASSERT_EQ(::geteuid(), 0u) << "the saves are made as other users and as root without a right: the tests run as root";
@@ -95,6 +99,14 @@ class TagSaveKeepsOwner : public ::testing::Test {
     ASSERT_TRUE(QFile::exists(kTagSaveProbe));
     ASSERT_NE(groupNamed("audio"), gid_t(-1));
     ASSERT_TRUE(setMode(music.path(), 0777));
+    ASSERT_TRUE(setMode(scratch.path(), 01777));
+  }
+
+  // Runs a probe with the scratch folder for its temporary one.
+  void useScratch(QProcess& probe) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
+    probe.setProcessEnvironment(environment);
   }
 
   // A song of eight seconds (several times the part a save writes at once) titled "Old", of
@@ -116,8 +128,9 @@ class TagSaveKeepsOwner : public ::testing::Test {
   }
 
   // The save of `title` into `path` by `saver`, run to its end: the probe's exit code.
-  static int save(const Saver& saver, const QString& path, const QString& title) {
+  int save(const Saver& saver, const QString& path, const QString& title) const {
     QProcess probe;
+    useScratch(probe);
     probe.setProcessChannelMode(QProcess::ForwardedChannels);
     probe.start(kSetprivTool, saver.privileges + QStringList{kTagSaveProbe, path, title});
     if (!probe.waitForFinished(kEventCeilingMs)) return -1;
@@ -185,6 +198,7 @@ TEST_F(TagSaveKeepsOwner, ASaveKilledWhileItWritesTheSongIsUndoneByTheNextSaveIn
     QFile::remove(sandbox.path() + QStringLiteral("/go"));
 
     QProcess probe;
+    useScratch(probe);
     const QString kept = startProbe(probe, kSetprivTool,
                                     c.saver.privileges + QStringList{kTagSaveProbe, path, kOutgrowingTitle, QStringLiteral("overwriting"),
                                                                      sandbox.path() + QStringLiteral("/go")},
@@ -242,6 +256,7 @@ TEST_F(TagSaveKeepsOwner, ASaveThroughAMountThatHidesTheSongsAttributesKeepsThem
   const QString song = mounted + QStringLiteral("/song.mp3");
   ASSERT_FALSE(getfattr(song).contains(QLatin1String("user.origin"))) << "the mount shows the attributes";
   QProcess probe;
+  useScratch(probe);
   probe.setProcessChannelMode(QProcess::ForwardedChannels);
   probe.start(kTagSaveProbe, {song, kOutgrowingTitle});
   ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
