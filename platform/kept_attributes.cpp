@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ namespace {
 // The access ACL, as the system stores it: an extended attribute whose value the system
 // checks and applies (the permission bits follow it).
 constexpr char kAccessAcl[] = "system.posix_acl_access";
+// The file system type of every FUSE mount.
+constexpr long kFuseMagic = 0x65735546;
 
 std::function<int(const char*)>& attributeHook() {
   static std::function<int(const char*)> hook;
@@ -61,8 +64,13 @@ class Source {
       return handle_ >= 0 ? ::flistxattr(handle_, buffer, size) : ::llistxattr(path_.constData(), buffer, size);
     });
     if (!list) {
-      if (errno == ENOTSUP) return QList<QByteArray>();
-      return std::nullopt;
+      if (errno != ENOTSUP) return std::nullopt;
+      // A file system that keeps no attributes (vfat, iso9660) has none to keep; a FUSE
+      // mount may keep them behind it and not pass them on.
+      struct statfs fs {};
+      hidden_ = (handle_ >= 0 ? ::fstatfs(handle_, &fs) : ::statfs(path_.constData(), &fs)) == 0 &&
+                long(fs.f_type) == kFuseMagic;
+      return QList<QByteArray>();
     }
     QList<QByteArray> names = list->split('\0');
     names.removeAll(QByteArray());
@@ -74,9 +82,13 @@ class Source {
     });
   }
 
+  // After names(): whether the file system hid the attributes rather than keeping none.
+  bool hidden() const { return hidden_; }
+
  private:
   int handle_;
   QByteArray path_;
+  mutable bool hidden_ = false;
 };
 
 // Sets `name` to `value` on the file open as `handle`; 0, or the errno of the failure.
@@ -135,6 +147,7 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
     // As far as it went.
     if (::fstat(copy, &to) != 0) return refuse(reason(errno));
   }
+  kept.ownerKept = to.st_uid == from.st_uid && to.st_gid == from.st_gid;
   // A group that is not the file's gets no more than others had (its members were others to
   // the file), and no set-group-ID bit.
   const bool otherGroup = to.st_gid != from.st_gid;
@@ -143,6 +156,7 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
 
   const std::optional<QList<QByteArray>> names = source.names();
   if (!names) return refuse(QStringLiteral("its extended attributes cannot be read (%1)").arg(reason(errno)));
+  kept.attributesHidden = source.hidden();
 
   // The attributes that say nothing of access, while the new file is still private and this
   // process may set them.

@@ -29,6 +29,12 @@ struct KeptAttributes {
   QString refusal;
   // The attributes the new file could not be given, each as "name (reason)".
   QStringList lost;
+  // The new file has the file's owner and group (a process that may not give a file away,
+  // or may not give it that group, leaves the new file its own).
+  bool ownerKept = true;
+  // The file's file system hides its extended attributes and ACL (a FUSE mount that passes
+  // none on): what the file carries besides its mode cannot be known, nor given.
+  bool attributesHidden = false;
   bool ok() const { return refusal.isEmpty(); }
 };
 

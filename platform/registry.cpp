@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dialogs.h"
@@ -468,6 +469,27 @@ BatchState& batchState() {
 
 }  // namespace
 
+namespace {
+
+// Gives the new settings file open as `copy` the owner and group of the one it replaces, open
+// as `old`, where the process may give files away: root saving another user's settings (with
+// that user's home) leaves them that user's, whom a file of root's, private, would shut out.
+// So it does the lock files it made there. Any other process's new file stays its own.
+void keepOwnerOfSettings(const OpenedFile& old, int copy, const QStringList& lockFiles) {
+  struct stat from {}, to {};
+  if (!old.isValid() || ::fstat(old.handle(), &from) != 0 || ::fstat(copy, &to) != 0) return;
+  if (from.st_uid == to.st_uid && from.st_gid == to.st_gid) return;
+  if (::fchown(copy, from.st_uid, from.st_gid) != 0) return;
+  for (const QString& lock : lockFiles) {
+    const QByteArray name = QFile::encodeName(lock);
+    struct stat made {};
+    if (::lstat(name.constData(), &made) == 0 && S_ISREG(made.st_mode) && made.st_uid == ::geteuid())
+      ::lchown(name.constData(), from.st_uid, from.st_gid);
+  }
+}
+
+}  // namespace
+
 QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   if (isWaitingForFile()) return busyWaiting();
   // Written or not, the held changes end here; a failed write drops them from memory too,
@@ -526,6 +548,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
       if (clock.hasExpired(SteadyRead::CeilingMs)) return keptChanging();
       continue;
     }
+    if (ok) keepOwnerOfSettings(opened, int(out.handle()), {lockFile(), lockFile() + QStringLiteral(".queue")});
     if (ok && beforeReplaceHook()) beforeReplaceHook()();
     ok = ok && out.commit();
     if (!ok) {

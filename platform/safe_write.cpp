@@ -213,6 +213,15 @@ bool SafeWriter::commit() {
     return false;
   }
   notKept_ = copy_->attributesNotKept();
+  if (copy_->wroteInPlace()) {
+    // Written into the file where it stands (save_copies.h): it keeps all it carries and
+    // every name, and this save's own write is no other program's.
+    ::close(written_);
+    written_ = copy_->takeWrittenHandle();
+    otherNames_ = 0;
+    copy_.reset();
+    return true;
+  }
   copy_.reset();
   // A write that came between the last look and the rename, or comes after it through a
   // handle opened before, went into the file replaced: the save went through, but it is

@@ -6,7 +6,9 @@
 // process may set them, its permissions, ACL and other extended attributes
 // (kept_attributes.h) -- before it takes the original's place, and is never more open than
 // the original on the way; a copy that cannot be made as closed as the original (its ACL
-// not kept) does not replace it. The original is never deleted first; on any failure it
+// not kept) does not replace it. A copy that cannot be given the original's owner and group,
+// or whose file system hides what the original carries, is written into the original where it
+// stands instead, its old bytes kept safe meanwhile (save_copies.h). The original is never deleted first; on any failure it
 // stays byte for byte as it was. A target that is a
 // symbolic link, or a chain of them, keeps every link: the file at the chain's end is
 // replaced, and the copy is made beside that file (see link_chain.h); links that loop or

@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include "platform/file_snapshot.h"
 #include "platform/safe_write.h"
+#include "tags/media_file.h"
 #include "tags/ogg_page_reader.h"
 #include "tags/vorbis_headers.h"
 
@@ -14,22 +17,22 @@ VorbisRewrite rewriteFailed(VorbisRewrite kind, QString* error, const QString& t
   return kind;
 }
 
-bool writeOggPage(platform::SafeWriter& out, const ogg_page& page) {
-  return out.write(reinterpret_cast<const char*>(page.header), page.header_len) &&
-         out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+void appendOggPage(QByteArray& out, const ogg_page& page) {
+  out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+  out.append(reinterpret_cast<const char*>(page.body), page.body_len);
 }
 
 // Pages the three headers anew: the identification header alone on the first page, as
-// the format requires, then the comment and setup headers. Returns the page count, -1 on
-// a write failure; `end` is moved past the bytes written.
-int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QByteArray commentPacket, qint64& end) {
+// the format requires, then the comment and setup headers. The pages' bytes; `pages` their
+// count.
+QByteArray headerPages(const VorbisHeaders& headers, QByteArray commentPacket, int& pages) {
   ogg_stream_state stream;
   ogg_stream_init(&stream, headers.serial);
   stream.pageno = long(headers.firstPageNo);
   QByteArray packets[3] = {headers.packets[0], commentPacket, headers.packets[2]};
-  int pages = 0;
-  bool ok = true;
-  for (int i = 0; i < 3 && ok; ++i) {
+  QByteArray out;
+  pages = 0;
+  for (int i = 0; i < 3; ++i) {
     ogg_packet packet{};
     packet.packet = reinterpret_cast<unsigned char*>(packets[i].data());
     packet.bytes = packets[i].size();
@@ -39,14 +42,40 @@ int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QB
     ogg_stream_packetin(&stream, &packet);
     if (i == 1) continue;  // the comment header shares pages with the setup header
     ogg_page page;
-    while (ok && ogg_stream_flush(&stream, &page) != 0) {
-      ok = writeOggPage(out, page);
-      end += page.header_len + page.body_len;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+      appendOggPage(out, page);
       ++pages;
     }
   }
   ogg_stream_clear(&stream);
-  return ok ? pages : -1;
+  return out;
+}
+
+// Writes new header pages of the size and count of the old ones where those stand, so that
+// the file keeps its inode and every name (hard links). Done, or nullopt when the file is not
+// for a write in place (the pages' size changes, another program has it open, it cannot be
+// opened for writing): the caller then goes through a new copy, which says why it cannot.
+std::optional<VorbisRewrite> rewriteInPlace(const QString& fileName, const VorbisCommentEdit& edit, QString* error,
+                                            const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                            platform::SaveNotes* notes) {
+  TMediaFileInPlace media;
+  if (!media.Open(fileName)) return std::nullopt;
+  // Another program may be writing it: only a file of other names that the others only read
+  // is written where it stands then (see media_file.h).
+  if (media.Shared() && !(media.OtherNames() > 0 && media.OthersOnlyRead())) return std::nullopt;
+  if (expected && !expected->matches(media.Handle())) return rewriteFailed(VorbisRewrite::Changed, error, QString());
+  VorbisHeaders headers;
+  if (!readVorbisHeaders(media.Device(), 0, headers, nullptr, -1) || headers.sharedHeaderPages) return std::nullopt;
+  int pages = 0;
+  const QByteArray bytes = headerPages(headers, buildVorbisCommentPacket(headers.vendor, edit(headers.comments)), pages);
+  if (bytes.size() != headers.headerEnd - headers.firstPageOffset ||
+      pages != headers.lastHeaderPageNo - headers.firstPageNo + 1)
+    return std::nullopt;
+  if (!media.WriteAt(headers.firstPageOffset, bytes))
+    return rewriteFailed(VorbisRewrite::WriteFailed, error, media.ErrorString());
+  if (written) *written = media.Snapshot(headers.headerEnd, 128);
+  if (notes) *notes = {};
+  return VorbisRewrite::Done;
 }
 
 bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 size) {
@@ -59,6 +88,7 @@ bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 si
 VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error,
                                     const platform::FileSnapshot* expected, platform::FileSnapshot* written,
                                     platform::SaveNotes* notes) {
+  if (const std::optional<VorbisRewrite> done = rewriteInPlace(fileName, edit, error, expected, written, notes)) return *done;
   // The copy is made beside the file at the end of the name's links, and the file read is
   // that file, through the writer's own handle.
   platform::SafeWriter out(fileName);
@@ -75,9 +105,10 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
   const QByteArray commentPacket = buildVorbisCommentPacket(headers.vendor, edit(headers.comments));
 
   if (!copyRange(out, in, 0, headers.firstPageOffset)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
-  qint64 newHeaderEnd = headers.firstPageOffset;
-  const int newPages = writeHeaderPages(out, headers, commentPacket, newHeaderEnd);
-  if (newPages < 0) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
+  int newPages = 0;
+  const QByteArray pages = headerPages(headers, commentPacket, newPages);
+  if (!out.write(pages)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
+  const qint64 newHeaderEnd = headers.firstPageOffset + pages.size();
   const qint64 shift = headers.firstPageNo + newPages - (headers.lastHeaderPageNo + 1);
 
   OggPageReader reader(in, headers.headerEnd);

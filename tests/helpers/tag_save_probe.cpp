@@ -4,7 +4,9 @@
 // An MP3 file gets its new tag through the tag cache's commit (a tag larger than the one it
 // has: the whole file is rewritten through a temporary copy), an Ogg file its comments
 // through the comment writer (likewise). At <step> of the song's copy (created, written,
-// replaced) the probe prints "stopped" and the copy's path, then waits until <go file>
+// replaced; overwriting, for a save written where the file stands: part of the new bytes are
+// in the file, and the path printed is that of its old bytes, kept) the probe prints "stopped"
+// and the copy's path, then waits until <go file>
 // exists before it goes on; when it does not come within some minutes (the test that ran
 // the probe has died), the probe ends there with exit code 3. Exit code 0 when the save
 // went through.
@@ -48,13 +50,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 3 && args.size() != 5) {
-    std::fputs("usage: tag_save_probe <song> <title> [created|written|replaced <go file>]\n", stderr);
+    std::fputs("usage: tag_save_probe <song> <title> [created|written|replaced|overwriting <go file>]\n", stderr);
     return 2;
   }
   if (args.size() == 5) {
     const QString wanted = args[3], go = args[4], folder = QFileInfo(args[1]).absolutePath();
     platform::setSaveCopyStepHook([wanted, go, folder](platform::SaveCopyStep step, const QString& copy) {
-      const char* names[] = {"created", "written", "replaced", "flushed", "looked"};
+      const char* names[] = {"created", "written", "replaced", "flushed", "looked", "overwriting"};
       // The song's copy only, not the tag cache's.
       if (wanted != QLatin1String(names[int(step)]) || QFileInfo(copy).absolutePath() != folder) return;
       std::printf("stopped %s\n", QFile::encodeName(copy).constData());

@@ -196,11 +196,10 @@ TEST_F(KeptAttributes, AnAttributeThatCannotBeKeptIsNamedAndTheSaveGoesOn) {
   }
 }
 
-// A user without privileges who may write a file of another group through an ACL entry of
-// their own cannot give the new file that group: the new file is theirs and of their group,
-// which gets no more than others had (here nothing), not what the file's group had (the right
-// to write).
-TEST_F(KeptAttributes, ANewFileOfAnotherGroupGivesThatGroupNoMoreThanOthersHad) {
+// A user without privileges who may write a file of another user and group through an ACL
+// entry of their own cannot give a new copy that owner or group: the save writes the file
+// where it stands instead, and it keeps its owner, group, inode and ACL.
+TEST_F(KeptAttributes, ASaveThatCannotGiveTheFileItsOwnerAndGroupWritesItWhereItStands) {
   if (::geteuid() != 0) {
     std::printf("Only root makes a file of a group the saving user is no member of: not tried\n");
     return;
@@ -213,20 +212,76 @@ TEST_F(KeptAttributes, ANewFileOfAnotherGroupGivesThatGroupNoMoreThanOthersHad) 
     writeFile(File, "song");
     ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), 0660), 0);
     ASSERT_TRUE(setfacl(File, QStringLiteral("u:%1:rw").arg(kUnprivilegedId)));
-    ASSERT_TRUE(getfacl(File).contains(QLatin1String("group::rw-"))) << getfacl(File).toStdString();
+    const QString Acl = getfacl(File);
+    const struct stat Before = statusOf(File);
     EXPECT_TRUE(runUnprivileged([&] {
       QString Error;
       platform::SaveNotes Notes;
-      if (W.save(File, "new contents", &Error, &Notes)) return true;
-      std::printf("the save failed: %s\n", qPrintable(Error));
+      if (W.save(File, "new contents", &Error, &Notes) && Notes.clean()) return true;
+      std::printf("the save failed or was not clean: %s\n", qPrintable(Error));
       return false;
     }));
     EXPECT_TRUE(readFileBytes(File).startsWith("new contents"));
-    EXPECT_EQ(statusOf(File).st_gid, kUnprivilegedId);
+    const struct stat After = statusOf(File);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+    EXPECT_EQ(After.st_uid, 0u);
+    EXPECT_EQ(After.st_gid, 0u);
+    EXPECT_EQ(After.st_mode, Before.st_mode);
+    EXPECT_EQ(getfacl(File), Acl);
+    for (const QString& Name : QDir(reach.path()).entryList(QDir::Files | QDir::Hidden))
+      EXPECT_FALSE(platform::isSaveCopyName(Name) || platform::isKeptBytesName(Name)) << "left behind: " << Name.toStdString();
+  }
+}
+
+// A compaction's copy that cannot be given the database's group (its user is no member of
+// it) is of the user's own group, which gets no more than others had: with an ACL (an entry
+// of the user's own, the group's entry then as others'), and without one (the mode's group
+// bits as others').
+TEST_F(KeptAttributes, ACompactedDatabaseOfAnotherGroupGivesThatGroupNoMoreThanOthersHad) {
+  if (::geteuid() != 0) {
+    std::printf("Only root makes a file of a group the saving user is no member of: not tried\n");
+    return;
+  }
+  AttributeFolder reach(AttributeFolder::OthersReach);
+  ASSERT_TRUE(setMode(reach.path(), 0777));
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool acl;
+  } cases[] = {{"with an ACL.vdf", 0, true}, {"without an ACL.vdf", kUnprivilegedId, false}};
+  for (const auto& C : cases) {
+    SCOPED_TRACE(C.name);
+    const QString File = reach.filePath(QString::fromLatin1(C.name));
+    {
+      platform::Connection Db(File, platform::Connection::Mode::CreateNew);
+      Db.execute(QStringLiteral("CREATE TABLE t (x TEXT)"));
+      Db.execute(QStringLiteral("INSERT INTO t VALUES ('row')"));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(File).constData(), C.owner, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), C.acl ? 0660 : 0664), 0);
+    if (C.acl) ASSERT_TRUE(setfacl(File, QStringLiteral("u:%1:rw").arg(kUnprivilegedId)));
+    const struct stat Before = statusOf(File);
+    EXPECT_TRUE(runUnprivileged([&] {
+      try {
+        platform::Connection::compact(File);
+        return true;
+      } catch (const platform::DatabaseError& e) {
+        std::printf("the compaction failed: %s\n", qPrintable(e.message()));
+        return false;
+      }
+    }));
+    const struct stat After = statusOf(File);
+    EXPECT_NE(After.st_ino, Before.st_ino) << "not compacted";
+    EXPECT_EQ(After.st_gid, kUnprivilegedId);
     const QString Acl = getfacl(File);
-    EXPECT_TRUE(Acl.contains(QLatin1String("group::---")) && Acl.contains(QLatin1String("other::---")) &&
-                Acl.contains(QStringLiteral("user:%1:rw-").arg(QString::fromLocal8Bit(::getpwuid(kUnprivilegedId)->pw_name))))
-        << Acl.toStdString();
+    if (C.acl) {
+      EXPECT_TRUE(Acl.contains(QLatin1String("group::---")) && Acl.contains(QLatin1String("other::---")) &&
+                  Acl.contains(QStringLiteral("user:%1:rw-").arg(QString::fromLocal8Bit(::getpwuid(kUnprivilegedId)->pw_name))))
+          << Acl.toStdString();
+    } else {
+      EXPECT_EQ(After.st_mode & 07777, 0644u) << Acl.toStdString();
+      EXPECT_FALSE(Acl.contains(QLatin1String("mask::"))) << Acl.toStdString();
+    }
   }
 }
 

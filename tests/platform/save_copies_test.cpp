@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 
@@ -121,6 +125,53 @@ TEST(SafeWriter, AFileTheUserMayNotWriteIsNotReplaced) {
   }));
   EXPECT_EQ(readFileBytes(target), "old");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
+}
+
+// A save written where the file stands (a user who may write another user's file, here
+// through its mode) whose write fails part way (the process may write no further, told when
+// part of the new bytes are in the file) puts the file's old bytes back at once: the file is
+// the old one, whole, and nothing is left beside it.
+TEST(SafeWriter, ASaveWrittenInPlaceThatFailsPartWayPutsTheOldBytesBack) {
+  ASSERT_EQ(::geteuid(), 0u) << "the save is made by another user of root's file: the test runs as root";
+  TemporaryDirOthersReach dir;
+  ASSERT_TRUE(setMode(dir.path(), 0777));
+  const QString target = dir.filePath(QStringLiteral("song.mp3"));
+  const QByteArray old = noiseBytes(40 * 1024, 7);
+  const QByteArray grown = noiseBytes(160 * 1024, 8);
+  writeFile(target, old);
+  ASSERT_TRUE(setMode(target, 0666));
+  EXPECT_TRUE(runUnprivileged([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool torn = false;
+    platform::setSaveCopyStepHook([&](platform::SaveCopyStep step, const QString&) {
+      if (step != platform::SaveCopyStep::Overwriting) return;
+      torn = readFileBytes(target) != old;
+      const struct rlimit limit = {rlim_t(old.size() + 1), RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QString error;
+    const bool written = platform::safeWriteFile(target, grown, &error);
+    std::fprintf(stderr, "failed part way: %s\n", qPrintable(error));
+    return torn && !written && error.contains(QStringLiteral("old bytes were put back"));
+  }));
+  EXPECT_TRUE(readFileBytes(target) == old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
+}
+
+// Files that merely look like the old bytes a save kept (the name's pattern, without the
+// program's form) are never put into the file they seem to name, nor removed.
+TEST(SaveCopies, OnlyKeptBytesOfTheProgramsFormArePutBack) {
+  QTemporaryDir dir;
+  const QString song = dir.filePath(QStringLiteral("song.mp3"));
+  writeFile(song, "the song");
+  const QStringList lookAlikes = {QStringLiteral(".song.mp3.vt2keep-Ab12Cd"), QStringLiteral(".song.mp3.vt2keep-Ab12Ce")};
+  writeFile(dir.filePath(lookAlikes[0]), "a user's own notes");
+  writeFile(dir.filePath(lookAlikes[1]), QByteArray("VT2KEEP1") + QByteArray(64, '\xff'));
+  EXPECT_TRUE(platform::isKeptBytesName(lookAlikes[0]));
+  EXPECT_FALSE(platform::isSaveCopyName(lookAlikes[0]));
+  EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
+  EXPECT_EQ(readFileBytes(song), "the song");
+  for (const QString& name : lookAlikes) EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
 }
 
 }  // namespace

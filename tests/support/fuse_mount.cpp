@@ -51,7 +51,8 @@ void BindfsMount::takeDownLeftovers() {
   }
 }
 
-BindfsMount::BindfsMount(const QString& backing, const QString& mountPoint) : mountPoint_(mountPoint) {
+BindfsMount::BindfsMount(const QString& backing, const QString& mountPoint, const QStringList& options)
+    : mountPoint_(mountPoint) {
   takeDownLeftovers();
   if (!backing.contains(kMark)) {
     error_ = QStringLiteral("the backing folder %1 is not under markedFolderTemplate()").arg(backing);
@@ -60,7 +61,7 @@ BindfsMount::BindfsMount(const QString& backing, const QString& mountPoint) : mo
   QDir().mkpath(backing);
   QDir().mkpath(mountPoint);
   // A mount point that holds files already (a folder the program uses) is mounted over.
-  QStringList arguments{backing, mountPoint};
+  QStringList arguments = options + QStringList{backing, mountPoint};
   if (!QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
     arguments = QStringList{QStringLiteral("-o"), QStringLiteral("nonempty")} + arguments;
   const PeerResult run = runProgram(QStringLiteral("/usr/bin/bindfs"), arguments);

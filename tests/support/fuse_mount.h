@@ -8,12 +8,13 @@
 // next one (fusermount3 -u -z) rather than left to break later runs.
 
 #include <QString>
+#include <QStringList>
 
 class BindfsMount {
  public:
-  // Mounts `backing` on `mountPoint` (both made when missing). The backing folder must lie in
-  // a folder made from markedFolderTemplate().
-  BindfsMount(const QString& backing, const QString& mountPoint);
+  // Mounts `backing` on `mountPoint` (both made when missing), with bindfs's `options` (as
+  // "--xattr-none"). The backing folder must lie in a folder made from markedFolderTemplate().
+  BindfsMount(const QString& backing, const QString& mountPoint, const QStringList& options = {});
   // Takes the mount down.
   ~BindfsMount();
   BindfsMount(const BindfsMount&) = delete;

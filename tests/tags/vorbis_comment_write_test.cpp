@@ -1,15 +1,20 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 #include <sys/resource.h>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/scripted_dialogs.h"
 #include "stream_peer.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
 
 namespace {
 
@@ -342,3 +347,50 @@ TEST_F(VorbisCommentWrite, TruncatedAudioIsCopiedAsItIs) {
 }
 
 }  // namespace
+
+// A change that keeps the comment's pages their size (a title of the same length) is written
+// where the pages stand: the song keeps its inode, and its second name (a hard link) reads the
+// new title too, as mutagen and vorbiscomment read it. One that changes their size goes through
+// a new copy.
+TEST_F(VorbisCommentWrite, ACommentKeepingItsPagesSizeIsWrittenWhereItStandsForEveryName) {
+  {
+    TOggVorbisAudioType ogg = readFile(path);
+    ogg.Fields.Title = QStringLiteral("Old");
+    ASSERT_TRUE(ogg.WriteComments(path));
+  }
+  const QString second = dir.filePath(QStringLiteral("second name.ogg"));
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+  const auto inode = [](const QString& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    return status.st_ino;
+  };
+  const auto titleOf = [](const QString& file) {
+    const auto dump = peer::runMutagen(peer::oggCommentDumpScript, {file});
+    const QJsonObject frames = dump ? dump->object()["frames"].toObject() : QJsonObject();
+    for (auto at = frames.begin(); at != frames.end(); ++at)
+      if (at.key().compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+        return at.value().toObject()["text"].toArray().first().toString();
+    return QString();
+  };
+  const ino_t before = inode(path);
+  const QByteArray old = readFileBytes(path);
+  const struct {
+    const char* title;
+    bool samePages;
+  } cases[] = {{"New", true}, {"A longer one", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TOggVorbisAudioType ogg = readFile(path);
+    ogg.Fields.Title = QString::fromLatin1(c.title);
+    ASSERT_TRUE(ogg.WriteComments(path));
+    expectCleanStream(path);
+    EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
+    EXPECT_EQ(titleOf(path), QString::fromLatin1(c.title));
+    EXPECT_TRUE(vorbiscommentList(path).contains(QStringLiteral("TITLE=%1").arg(QString::fromLatin1(c.title)), Qt::CaseInsensitive))
+        << vorbiscommentList(path).join(u'|').toStdString();
+    EXPECT_EQ(inode(path) == before, c.samePages);
+    EXPECT_EQ(titleOf(second), QString::fromLatin1(c.samePages ? c.title : "New"));
+    if (c.samePages) EXPECT_EQ(readFileBytes(path).size(), old.size());
+  }
+}
