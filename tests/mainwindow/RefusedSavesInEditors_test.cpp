@@ -431,6 +431,8 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorLeavesAFileAnsweredNoUntilItsPa
     dialogs.onShown = nullptr;
     ASSERT_TRUE(ran);
     EXPECT_EQ(RefusalsOf(kept), 2) << Shown().toStdString();
+    // The file left is passed over at the next Finish, not reported as not written.
+    EXPECT_FALSE(Shown().contains(QLatin1String("the saved tag was not found"))) << Shown().toStdString();
     EXPECT_EQ(MutagenText(left, "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
     if (!c.typed) {
       EXPECT_TRUE(readFileBytes(left) == changedBytes.value(left)) << "a file answered No was written";
