@@ -7,6 +7,7 @@
 // program has let go, Retry saves the title, as mutagen reads it, in the song's own tag.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
 #include <functional>
@@ -172,6 +173,28 @@ TEST_F(SaveWhileAnotherProgramHolds, RetryWhileTheSongIsStillHeldAsksAgain) {
         3);
     ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song, 3));
     EXPECT_EQ(MutagenText(song, "TIT2"), QStringLiteral("New"));
+  }
+  {
+    SCOPED_TRACE("Apply on an Ogg Vorbis file");
+    const QString song = CopiesIn(folder, kOgg, {QStringLiteral("apply.ogg")}).value(0);
+    ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum({song}, QStringLiteral("Album")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*form->GetContainer(ViewIndex::FolderExplorer), QStringLiteral("apply.ogg")) >= 0; },
+                                kEventCeilingMs));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("apply.ogg")));
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    const std::vector<HeldQuestion> asked = AskedWhile(
+        holder,
+        [&] {
+          ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("New")));
+          ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+        },
+        3);
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song, 3));
+    const auto doc = peer::runMutagen(peer::oggCommentDumpScript, {song});
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->object().value("frames").toObject().value("TITLE").toObject().value("text").toArray().first().toString(),
+              QStringLiteral("New"));
   }
   {
     SCOPED_TRACE("actSwitchArtistTitle");
