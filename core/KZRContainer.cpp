@@ -359,6 +359,7 @@ void TKZRContainer::ShowHeld(TKZRNode* Node, const QString& FullPath, bool Fresh
     connect(held_.get(), &platform::HeldFiles::letGo, this, [this](const QString& File) {
       for (TKZRNode* n : HeldRowsOf(File))
         if (n->Data.Held) ReadHeldRow(n);
+      emit heldFileRead(File);
     });
   }
   held_->watch(FullPath);

@@ -127,6 +127,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   void SelectAllID31();
   void SelectAllID32();
   void SelectAllLyrics3();
+  // The rows marked unavailable at once, then those whose files are found gone by a look off
+  // the window's thread (unavailableLookDone).
   void SelectAllUnavailable();
   void SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) override;
   // Replaces the selection by the items the test accepts, as one selection change.
@@ -243,6 +245,14 @@ class TKZRContainer : public QObject, public ISelectableList {
   virtual std::vector<TKZRNode*> HeldRowsOf(const QString& FullPath) const;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
+ signals:
+  // The busy rows of FullPath were read again once the program holding it let go: a view
+  // showing the file's summary shows it anew.
+  void heldFileRead(const QString& FullPath);
+  // Select All Unavailable has looked at every row's file and chosen the rows found gone.
+  void unavailableLookDone();
+
+ protected:
   TViewBaseFrame* frame_;
   TKZRListModel* model_;
   QItemSelectionModel* selection_;

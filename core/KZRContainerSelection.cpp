@@ -9,6 +9,8 @@
 #include "core/KZRColumns.h"
 #include "core/KZRContainer.h"
 #include "core/KZRRowsetExport.h"
+#include "core/OffThreadWork.h"
+#include "core/ProgressScope.h"
 #include "core/PlaylistExportTitles.h"
 #include "core/VocabularyTables.h"
 #include "platform/diagnostics.h"
@@ -60,7 +62,49 @@ void TKZRContainer::SelectNoTags() { SelectWhere([](const TKZRNodeData& d) { ret
 void TKZRContainer::SelectAllID31() { SelectWhere([](const TKZRNodeData& d) { return d.TagKinds & 1; }); }
 void TKZRContainer::SelectAllID32() { SelectWhere([](const TKZRNodeData& d) { return d.TagKinds & 2; }); }
 void TKZRContainer::SelectAllLyrics3() { SelectWhere([](const TKZRNodeData& d) { return d.TagKinds & 4; }); }
-void TKZRContainer::SelectAllUnavailable() { SelectWhere([](const TKZRNodeData& d) { return !d.Available; }); }
+void TKZRContainer::SelectAllUnavailable() {
+  SelectWhere([](const TKZRNodeData& d) { return !d.Available; });
+  // Another program may have deleted or moved files since the list was read: whether the
+  // files of the other rows are still there is looked at anew, off the window's thread (a
+  // long list on a slow or unanswering disk), under the wait cursor. The rows found gone
+  // are marked and join the selection.
+  struct Look {
+    int Row;
+    QString Path;
+  };
+  std::vector<Look> Looks;
+  for (int r = 0; r < model_->Count(); ++r) {
+    const TKZRNodeData& d = model_->Node(r)->Data;
+    if (d.Available && IsCountedItemType(d.ItemType) && !d.FileName.isEmpty()) Looks.push_back({r, d.FullPath()});
+  }
+  if (Looks.empty()) {
+    emit unavailableLookDone();
+    return;
+  }
+  auto Sign = std::make_shared<WaitCursor>();
+  RunOffThread<std::vector<Look>>(
+      this,
+      [Looks = std::move(Looks)] {
+        std::vector<Look> Gone;
+        for (const Look& L : Looks)
+          if (!QFileInfo(L.Path).isFile()) Gone.push_back(L);
+        return Gone;
+      },
+      [this, Sign](const std::vector<Look>& Gone) {
+        QItemSelection Found;
+        const int last = model_->columnCount() - 1;
+        for (const Look& L : Gone) {
+          // The row still shows that file (the list may have changed meanwhile).
+          TKZRNode* n = model_->RawNode(L.Row);
+          if (!n || !n->Initialized || !n->Data.Available || n->Data.FullPath() != L.Path) continue;
+          n->Data.Available = false;
+          model_->Refresh(n);
+          if (last >= 0) Found.select(model_->index(L.Row, 0), model_->index(L.Row, last));
+        }
+        if (!Found.isEmpty()) selection_->select(Found, QItemSelectionModel::Select);
+        emit unavailableLookDone();
+      });
+}
 
 void TKZRContainer::SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) {
   if (IncludeOgg && IncludeMusepack) return SelectAll();

@@ -94,9 +94,14 @@ void KeepOnScreen(QMessageBox& box) {
   label->setWordWrap(false);
   const QSize natural = label->sizeHint();
   label->setWordWrap(true);
-  const int height = natural.width() > wrapWidth ? label->heightForWidth(std::max(1, wrapWidth)) : natural.height();
+  // A word the text cannot be wrapped inside (a long path without a space) sets the label's
+  // least width: wider than the room, it would push the box past the screen's edge.
+  const int longestWord = label->minimumSizeHint().width();
+  const bool tooWide = longestWord > room.width();
+  const int height = natural.width() > wrapWidth ? label->heightForWidth(std::max(1, std::max(wrapWidth, longestWord)))
+                                                 : natural.height();
   label->setWordWrap(wrapped);
-  if (height <= room.height()) return;
+  if (height <= room.height() && !tooWide) return;
 
   auto* scroll = new QScrollArea(&box);
   scroll->setObjectName(QStringLiteral("MessageTextArea"));
@@ -104,9 +109,11 @@ void KeepOnScreen(QMessageBox& box) {
   scroll->setFrameShape(QFrame::NoFrame);
   const int bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
   // As wide as the text (the box wraps what is wider than its limit) and a scroll bar, as
-  // tall as the room; the box takes its fixed size from these least sizes.
-  scroll->setMinimumSize(std::min(natural.width() + bar + 2, room.width()), room.height());
-  scroll->setMaximumHeight(room.height());
+  // tall as the room; the box takes its fixed size from these least sizes. A text that is
+  // only too wide keeps its own height, with a bar to scroll along its longest word.
+  const int tall = height <= room.height() ? std::min(room.height(), height + bar + 2) : room.height();
+  scroll->setMinimumSize(std::min(natural.width() + bar + 2, room.width()), tall);
+  scroll->setMaximumHeight(tall);
   delete grid->replaceWidget(label, scroll);
   scroll->setWidget(label);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -7,6 +7,7 @@
 #include "core/TextHelpers.h"
 #include "core/TrackRecord.h"
 #include "core/VantorDataModule.h"
+#include "platform/command_report.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
@@ -93,6 +94,9 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
 
 bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Files, bool AvoidDuplicates) {
   if (Files.isEmpty()) return false;
+  // What the reads meet (a tag's broken frames, file by file) is told in the add's one
+  // message once it is done, after the files not added: no box stops the add midway.
+  platform::CommandReport Told;
   InsertedCount = 0;
   UnreadFiles.clear();
   Zone = platform::LocalZone();
@@ -118,9 +122,8 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
   }
   if (OnProgress) OnProgress(QStringLiteral("Commiting database changes. Please wait."), -1);
   if (!UnreadFiles.isEmpty())
-    platform::dialogs().MessageDlg(
-        FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles),
-        platform::MsgType::Warning, platform::MsgButton::OK);
+    Told.setOutcome(FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles),
+                    platform::MsgType::Warning);
   return InsertedCount > 0;
 }
 

@@ -27,6 +27,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
+#include "explorer/SummaryDetails.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewSidePane.h"
 #include "core/VocabularyTables.h"
@@ -121,6 +122,8 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
     Log_.Log(QStringLiteral("AFE"), Text);
     if (MainForm_) MainForm_->SetStatusText(Text, 2);
   });
+  // A song shown busy in the summary is shown as read once its holder lets go.
+  connect(Container_.get(), &TKZRContainer::heldFileRead, this, &TMP3ExplorerViewBaseFrame::FollowFileChange);
 
   // The folder shortcuts of the standard database go to the main window's shortcut group.
   if (StandardModule && MainForm_) {
@@ -549,23 +552,12 @@ void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
   if (FullPath == SummaryFrame->ShownItem && !SummaryRefresh) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SummaryFrame->ShowItem(D.Path, D.FileName, true);
-  const auto line = [this](int Number, const QString& Text) { SummaryFrame->lbl(Number)->setText(Text); };
-  if (D.Available) {
-    line(2, QStringLiteral("Size: %1 (%2 bytes)").arg(BytesToSizeText(quint64(D.FileSize))).arg(D.FileSize));
-    SummaryFrame->SetTagState(D.TagKinds);
-    line(4, QStringLiteral("Length: ") + D.LengthText);
-    line(5, QStringLiteral("Bitrate: %1 kBps%2").arg(D.Bitrate).arg(D.EncodingType == 1 ? QStringLiteral(" (avg.)") : QString()));
-    line(6, QStringLiteral("Audio Format: ") + D.FormatText);
-    line(7, QStringLiteral("Channels: ") + NameAt(ChannelModeNames, D.ChannelMode));
-    line(8, QStringLiteral("Frequency: %1 Hz").arg(D.Frequency));
-    line(9, QStringLiteral("Encoder: ") + D.Encoder);
-  } else {
-    // A missing file has nothing to tell.
-    for (const auto& [Number, Caption] : std::initializer_list<std::pair<int, const char*>>{
-             {2, "Size: "}, {3, "Tags: "}, {4, "Length: "}, {5, "Bitrate: "}, {6, "Audio Format: "},
-             {7, "Channels: "}, {8, "Frequency: "}, {9, "Encoder: "}})
-      line(Number, QLatin1String(Caption) + QStringLiteral("N/A"));
-  }
+  if (D.Held)
+    ShowHeldDetails(*SummaryFrame, false);
+  else if (D.Available)
+    ShowItemDetails(*SummaryFrame, D);
+  else
+    ShowUnknownDetails(*SummaryFrame, false);  // a missing file has nothing to tell
   if (QFileInfo::exists(FullPath) && D.PictureCount > 0 && SummaryShown()) {
     LoadSummaryPictures(*SummaryFrame, FullPath, MainForm_);
   } else {

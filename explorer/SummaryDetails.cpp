@@ -37,6 +37,14 @@ void ShowUnknownDetails(TSummaryFrame& Summary, bool HideStream) {
   }
 }
 
+void ShowHeldDetails(TSummaryFrame& Summary, bool HideStream) {
+  ShowUnknownDetails(Summary, HideStream);
+  // Nothing of the file was read: what its row holds meanwhile (no size, no tags) is not
+  // the file's.
+  Summary.lbl(2)->setText(QStringLiteral("Size: busy, another program holds the file"));
+  Summary.lbl(3)->setText(QStringLiteral("Tags: not read until that program lets go of it"));
+}
+
 void ShowSelectionDetails(TSummaryFrame& Summary, const TSelectionStruct& Stats) {
   Summary.lbl(2)->setText(QStringLiteral("Average size: ") + sizeText(Stats.AverageSize));
   Summary.lbl(3)->setText(QStringLiteral("Total size: ") + sizeText(Stats.TotalSize));

@@ -272,7 +272,9 @@ void TDBEAlbumViewFrame::RefreshView() {
       }
     }
   } else {
-    AlbumListFocusChanged();
+    // The explorer emptied its list for this view: the focused album's tracks are read
+    // again, also when it is the album they were last read for.
+    ReselectFocused();
   }
 }
 

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "online/OffThreadWork.h"
+#include "core/OffThreadWork.h"
 #include "platform/http.h"
 
 class TAbstractHttpThread : public QObject {

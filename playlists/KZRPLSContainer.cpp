@@ -15,7 +15,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "online/OffThreadWork.h"
+#include "core/OffThreadWork.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistPath.h"
 #include "tags/MP3Object.h"

@@ -102,6 +102,12 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
           &TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewClick);
   ConnectListView(PlaylistExplorerContentsListView, HeaderPopupMenu, actDBLClick);
   connect(Container_.get(), &TKZRPLSContainer::UnavailableRemoved, this, &TPlaylistViewBaseFrame::UnavailableRemoved);
+  // A song shown busy in the summary is shown as read once its holder lets go.
+  connect(Container_.get(), &TKZRContainer::heldFileRead, this, [this](const QString& FullPath) {
+    if (Container_->GetSelectedCount() != 1 || SummaryFrame->ShownItem != FullPath) return;
+    ForceSummary = true;
+    UpdateSummary();
+  });
   // A new playlist empties the list: the editor's pending change is written first.
   connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->ApplyPending();
@@ -530,7 +536,9 @@ void TPlaylistViewBaseFrame::ShowSingleItem() {
   ForceSummary = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SummaryFrame->ShowItem(D.Path, D.FileName, true);
-  if (D.TagsRead && D.Available)
+  if (D.Held)
+    ShowHeldDetails(*SummaryFrame, true);
+  else if (D.TagsRead && D.Available)
     ShowItemDetails(*SummaryFrame, D);
   else
     ShowUnknownDetails(*SummaryFrame, true);

@@ -77,7 +77,7 @@ QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const
 }
 
 TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
-                               const TProgress& Progress, const QSet<int>& WrittenBefore, const QList<int>& Only) {
+                               const TProgress& Progress, const QSet<int>& Settled, const QList<int>& Only) {
   TDTEApplyReport Report;
   const int Count = Files.GetCount();
   QList<int> Indexes = Only;
@@ -107,7 +107,7 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
     }
     const QString ID32 = existing(Files.GetID32FileName(CacheFolder, i));
     const QString ID31 = existing(Files.GetID31FileName(CacheFolder, i));
-    if (WrittenBefore.contains(i) && ID32.isEmpty() && ID31.isEmpty()) continue;
+    if (Settled.contains(i) && ID32.isEmpty() && ID31.isEmpty()) continue;
     QString Failure;
     bool Abort = false;
     Changed_ = false;

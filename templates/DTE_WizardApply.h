@@ -38,12 +38,13 @@ class TDTEApply {
   TDTEApply(TCacheHandler& Handler, TVantorDataModule* Library) : Handler_(Handler), Library_(Library) {}
 
   // FailedPages: indexes of files whose page could not be saved into their cache files.
-  // WrittenBefore: files an earlier finish of the run wrote; one without cache files now
-  // (its page was not saved again since) has nothing left to write and is passed over.
+  // Settled: files an earlier finish of the run wrote or left as another program saved
+  // them; one without cache files now (its page was not saved again since) has nothing
+  // left to write and is passed over.
   // Only: the indexes to write, in that order (the files loaded again after a refusal);
   // empty for every file of the list.
   TDTEApplyReport Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
-                      const TProgress& Progress, const QSet<int>& WrittenBefore = {}, const QList<int>& Only = {});
+                      const TProgress& Progress, const QSet<int>& Settled = {}, const QList<int>& Only = {});
 
  private:
   // Writes one file; an empty text when done, else why not.

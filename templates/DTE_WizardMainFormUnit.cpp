@@ -506,7 +506,9 @@ TDTEApplyReport TDTE_WizardMainForm::CommitFiles(const QList<int>& Only) {
     QSet<int> FailedPages;
     for (int i = 0; TagPage && i < FileCount(); ++i)
       if (TagPage->IsFileFailed(Files.GetFileName(i))) FailedPages.insert(i);
-    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask, Written_, Only);
+    // A file written by an earlier finish, or left as another program saved it, whose page
+    // was not saved again since has nothing to write: it is passed over, not reported.
+    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask, Written_ | Left_, Only);
     CloseProgress();
     if (MainForm_) MainForm_->EnableShellNotifications();
   }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -48,6 +49,7 @@
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
 #include "main_form_fixture.h"
+#include "many_frames_script.h"
 #include "platform/shell_watcher.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/KZRPLSContainer.h"
@@ -56,6 +58,7 @@
 #include "support/file_bytes.h"
 #include "support/folder_browser.h"
 #include "support/mutagen_peer.h"
+#include "support/off_thread_gate.h"
 #include "support/peer_process.h"
 #include "support/run_watcher.h"
 #include "support/screenshot.h"
@@ -676,6 +679,105 @@ print(json.dumps({"artist": str(ID3(sys.argv[1])["TPE1"])}))
   view->actCustomView->trigger();
   EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon", "Zeta"}));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// The assistant's add of a folder whose songs' tags hold broken frames, beside a file of
+// noise: what the reads met is told in the add's one message, after the file not added and
+// once the add is done (its records already in the library file as python's sqlite3 reads
+// it), not in a box the add waits on midway.
+TEST_F(DatabaseExplorerLibrary, TheAssistantTellsTheTagsBrokenFramesInItsOneMessageOnceDone) {
+  OpenOnVolume();
+  ASSERT_TRUE(QDir().mkpath(music + "/broken"));
+  const QStringList songs{Song("broken/one.mp3", "cbr_mpeg1_l3.mp3"), Song("broken/two.mp3", "cbr_mpeg1_l3.mp3")};
+  ASSERT_TRUE(peer::runMutagen(kManyFramesScript, QStringList{QStringLiteral("-40")} + songs));
+  const QString noise = music + "/broken/noise.mp3";
+  writeFile(noise, noiseBytes(8000));
+  form->actCreateMP3ExplorerView->trigger();
+  auto* folderView = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folderView, nullptr);
+  ASSERT_TRUE(folderView->TreeFrame()->BrowseTo(music + "/broken"));
+  dialogs.shown.clear();  // what the folder's list told of the tags it read
+  const qint64 records = form->GetVantorDataModule()->GetLibraryID("Records");
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto* assistant = dynamic_cast<TAddToDataBaseBaseForm*>(&tool);
+    EXPECT_NE(assistant, nullptr);
+    if (!assistant) return int(QDialog::Rejected);
+    assistant->show();
+    assistant->AddToDatabaseAddFilesFrame1->ShowTarget(records, volume);
+    for (int page = 0; page < 3 && assistant->isVisible(); ++page)
+      QTest::mouseClick(assistant->NextButton, Qt::LeftButton);
+    return assistant->result();
+  };
+  QList<QStringList> storedAtBox;
+  dialogs.onShown = [&](const QString&) { storedAtBox << Stored().keys(); };
+  Named<QAction>(*form->ActionDataModule, "actAddDirectoryToDatabase")->trigger();
+  dialogs.onShown = nullptr;
+  form->ActionDataModule->RunModal = nullptr;
+  EXPECT_EQ(Stored().keys(), songs);
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("\n----\n").toStdString();
+  const QString& text = dialogs.shown[0];
+  EXPECT_TRUE(text.startsWith("These files could not be read and were not added:")) << text.toStdString();
+  EXPECT_TRUE(text.contains(noise)) << text.toStdString();
+  EXPECT_TRUE(text.contains("Unknown text encoding 9")) << text.toStdString();
+  EXPECT_EQ(storedAtBox.value(0), songs) << "the box came before the add was done";
+}
+
+// Albums, Advanced, Albums again by their commands: the album still chosen lists its tracks
+// again, and a click on it keeps them listed (the view did not read them again as they had
+// been read for that album before, and a click on the current album changes nothing).
+TEST_F(DatabaseExplorerLibrary, TheAlbumStillChosenListsItsTracksAfterAnotherView) {
+  ASSERT_NO_FATAL_FAILURE(OpenAfterTheOtherViews(Shelf(18)));
+  view->actAlbumView->trigger();
+  auto* albums = Named<QTreeView>(*form, "AlbumList");
+  ASSERT_NE(albums, nullptr);
+  ASSERT_EQ(Albums().size(), 9);
+  const QModelIndex second = view->DBEAlbumViewFrame1->Model()->index(1, 0);
+  const auto click = [&] {
+    albums->scrollTo(second);
+    QTest::mouseClick(albums->viewport(), Qt::LeftButton, {}, albums->visualRect(second).center());
+    QApplication::processEvents();
+  };
+  click();
+  ASSERT_EQ(albums->currentIndex(), second);
+  const QMap<int, QString> tracks = Listed();
+  ASSERT_EQ(tracks.size(), 2) << "Album 1 holds songs 1 and 10";
+  view->actLibraryVolumeView->trigger();
+  view->actAlbumView->trigger();
+  ASSERT_EQ(albums->currentIndex(), second);
+  EXPECT_EQ(Listed(), tracks) << "on coming back";
+  click();
+  EXPECT_EQ(Listed(), tracks) << "after a click on the album still chosen";
+  EXPECT_EQ(Header(), "Database Explorer - 9 albums");
+}
+
+// Select All Unavailable chooses a song another program deleted after the list was read:
+// the rows' files are looked at again off the window's thread, under the wait cursor, while
+// the window answers; the song's row is then marked and chosen.
+TEST_F(DatabaseExplorerLibrary, SelectAllUnavailableFindsASongDeletedSinceTheListWasRead) {
+  const QStringList files = Shelf(6);
+  ASSERT_NO_FATAL_FAILURE(OpenAfterTheOtherViews(files));
+  ClickEntry({"Records", "Disc"});
+  TKZRContainer& list = *view->GetContainer();
+  ASSERT_EQ(list.GetCount(), 6);
+  for (int row = 0; row < list.GetCount(); ++row) ASSERT_TRUE(list.Model()->Node(row)->Data.Available) << row;
+  const PeerResult deleted = runPython("import os, sys\nos.remove(sys.argv[1])\n", {files[2]});
+  ASSERT_TRUE(deleted.ran && deleted.exitCode == 0) << deleted.err.toStdString();
+
+  OffThreadGate gate;
+  QSignalSpy done(&list, &TKZRContainer::unavailableLookDone);
+  Named<QAction>(*form, "actSelectAllUnavailable")->trigger();
+  ASSERT_TRUE(gate.WaitHeld(1)) << "the files were not looked at off the window's thread";
+  EXPECT_FALSE(gate.OnWindowThread());
+  EXPECT_TRUE(AnswersEvents());
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no sign while the files are looked at";
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(done.count(), 0);
+  gate.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, kEventCeilingMs));
+  ASSERT_EQ(list.GetSelectedCount(), 1);
+  EXPECT_EQ(list.GetFirstSelected()->Data.FullPath(), files[2]);
+  EXPECT_FALSE(list.GetFirstSelected()->Data.Available);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // "New Library..." as the user runs it: the box opens with the keyboard in its name, so the

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTest>
+#include <functional>
 
 #include "core/SummaryFrameUnit.h"
 #include "library/KZRDBEContainer.h"
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "main_form_fixture.h"
+#include "mainwindow/MainFormView.h"
 #include "platform/database.h"
 #include "playlists/KZRPLSContainer.h"
 #include "support/event_wait.h"
@@ -143,6 +147,59 @@ TEST_F(HeldSongsInLists, TheDatabaseExplorerShowsASongAnotherProgramHoldsBusyAnd
   EXPECT_TRUE(ToolTip(list, *busy).isEmpty());
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT tags FROM tblDetail WHERE id = ?"), {id}).toInt(),
             int(TMP3Object::BitID3v2));
+}
+
+// The folder explorer and the playlist view, the song held while its row is read: chosen, its
+// summary says that another program holds it (not a size of 0 bytes and no tags), and once
+// let go it shows the song's size and tags.
+TEST_F(HeldSongsInLists, TheSummaryOfASongAnotherProgramHoldsSaysItIsBusyAndShowsItOnceLetGo) {
+  const QString size = QStringLiteral("(%1 bytes)").arg(QFileInfo(held).size());
+  QAction* summaryPanel = Named<QAction>(*form, "actSummaryPanel");
+  if (!summaryPanel->isChecked()) summaryPanel->trigger();
+  struct Case {
+    const char* name;
+    std::function<TKZRContainer*(LeaseHolder&)> open;  // the view shown, its list read while held
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"folder explorer",
+       [&](LeaseHolder&) -> TKZRContainer* {
+         form->actCreateMP3ExplorerView->trigger();
+         auto* view = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+         if (!view || !view->TreeFrame()->BrowseTo(QFileInfo(held).path())) return nullptr;
+         TKZRContainer* list = form->GetContainer(ViewIndex::FolderExplorer);
+         return QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs) ? list : nullptr;
+       },
+       "MP3ExplorerViewBaseFrame"},
+      {"playlist view",
+       [&](LeaseHolder&) -> TKZRContainer* {
+         TPlaylistViewBaseFrame* view = OpenPlaylistViewWith(*form, {first, held});
+         return view ? view->Container() : nullptr;
+       },
+       "PlaylistViewBaseFrame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(held, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    TKZRContainer* list = c.open(holder);
+    ASSERT_NE(list, nullptr);
+    TKZRNode* busy = Row(*list, QStringLiteral("held.mp3"));
+    ASSERT_NE(busy, nullptr);
+    ASSERT_TRUE(busy->Data.Held);
+    ClickRow(*list, RowOf(*list, QStringLiteral("held.mp3")));
+    auto* view = form->findChild<QWidget*>(QLatin1String(c.summary));
+    ASSERT_NE(view, nullptr);
+    auto* summary = view->findChild<TSummaryFrame*>(QStringLiteral("SummaryFrame"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->lbl(2)->text().contains(QLatin1String("another program holds the file")))
+        << summary->lbl(2)->text().toStdString();
+    EXPECT_FALSE(summary->lbl(3)->text().contains(QLatin1String("No tags"))) << summary->lbl(3)->text().toStdString();
+    ASSERT_TRUE(holder.letGo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->lbl(2)->text().contains(size); }, kEventCeilingMs))
+        << summary->lbl(2)->text().toStdString();
+    EXPECT_EQ(summary->lbl(3)->text(), QStringLiteral("Tags: ID3v2"));
+  }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // - a tag saved into a song in a folder that cannot be written, the tag grown or the song held
 //   open by another program (the refusal began with "Error reading MPEG (RePad). 0 bytes
 //   read." or "... could not be opened");
-// - the ID3v2 tags removed from thirty songs in such a folder (a box a song, then the list).
+// - the ID3v2 tags removed from thirty songs in such a folder (a box a song, then the list);
+// - a tag grown in a folder whose path is one word wider than the screen (the box grew past it).
 // Each case runs as the test OneMessageOnTheScreen.<case> in a run of this program on a screen
 // of that size (support/screen_size.h); a picture of each box is saved
 // (one_message_<size>[_openbox]_<case>_<n>.png).
@@ -28,6 +29,7 @@
 
 #include "core/RegVantor.h"
 #include "core/QtDialogs.h"
+#include "many_frames_script.h"
 #include "mainwindow/MainFormCommands.h"
 #include "platform/registry.h"
 #include "quick_tag_editor_window.h"
@@ -45,26 +47,6 @@
 namespace {
 
 const QSize kSmallScreen(800, 600);
-
-// Tags each file argv[2:] anew (its audio kept) with an ID3v2.4 tag: the title from its name,
-// then argv[1] user texts; with a negative count, -argv[1] user texts of an unknown text
-// encoding, each of which a reader must skip as broken; 200 bytes of padding after them.
-const char* const kManyFramesScript = R"(
-import sys
-def ss(n): return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
-def frame(fid, body): return fid + ss(len(body)) + b"\0\0" + body
-count = int(sys.argv[1])
-body = b"\0\0x" if count > 0 else b"\x09x\0y"
-for path in sys.argv[2:]:
-    data = open(path, "rb").read()
-    if data[:3] == b"ID3":
-        data = data[10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9]):]
-    title = path.rsplit("/", 1)[1].rsplit(".", 1)[0].encode()
-    frames = frame(b"TIT2", b"\3" + title) + frame(b"TXXX", body) * abs(count)
-    frames += bytes(200)
-    open(path, "wb").write(b"ID3\x04\0\0" + ss(len(frames)) + frames + data)
-print("{}")
-)";
 
 // The title of the file argv[1] as mutagen reads it.
 const char* const kTitleScript = R"(
@@ -209,6 +191,12 @@ class OneMessageOnTheScreen : public QuickTagEditorWindow {
   // A tag that keeps its room, applied to a song that another program holds open, in a
   // folder that cannot be written: the save would go through a new copy.
   void TagSavedBesideAnotherProgramInAFolderThatCannotBeWritten() { SaveRefusedInAFolderThatCannotBeWritten(true); }
+  // The same in a folder so deep that its path, named twice in the message, is one word far
+  // wider than the screen: the box cannot wrap it at a space.
+  void TagGrownInADeepFolderThatCannotBeWritten() {
+    folder = TaggingFolder(QStringLiteral("Music/%1/%2/%3").arg(QString(100, u'd'), QString(100, u'e'), QString(100, u'f')));
+    SaveRefusedInAFolderThatCannotBeWritten(false);
+  }
 
  private:
   void SaveRefusedInAFolderThatCannotBeWritten(bool HeldByAnother) {
@@ -271,6 +259,7 @@ const MessageCase kCases[] = {
     {"TagGrownInAFolderThatCannotBeWritten", &OneMessageOnTheScreen::TagGrownInAFolderThatCannotBeWritten},
     {"TagSavedBesideAnotherProgramInAFolderThatCannotBeWritten",
      &OneMessageOnTheScreen::TagSavedBesideAnotherProgramInAFolderThatCannotBeWritten},
+    {"TagGrownInADeepFolderThatCannotBeWritten", &OneMessageOnTheScreen::TagGrownInADeepFolderThatCannotBeWritten},
 };
 
 // The cases exist only in a run on a screen of a set size.

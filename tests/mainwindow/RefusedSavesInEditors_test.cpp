@@ -26,6 +26,7 @@
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "support/file_bytes.h"
+#include "support/lease_holder.h"
 #include "support/qstring_print.h"
 #include "support/settled_files.h"
 
@@ -431,6 +432,8 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorLeavesAFileAnsweredNoUntilItsPa
     dialogs.onShown = nullptr;
     ASSERT_TRUE(ran);
     EXPECT_EQ(RefusalsOf(kept), 2) << Shown().toStdString();
+    // The file left is passed over at the next Finish, not reported as not written.
+    EXPECT_FALSE(Shown().contains(QLatin1String("the saved tag was not found"))) << Shown().toStdString();
     EXPECT_EQ(MutagenText(left, "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
     if (!c.typed) {
       EXPECT_TRUE(readFileBytes(left) == changedBytes.value(left)) << "a file answered No was written";
@@ -602,6 +605,41 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsPageOfAFileThatCannotBeReadSay
   EXPECT_EQ(MutagenText(files[1], "TIT2"), QStringLiteral("Old 2"));
   EXPECT_EQ(MutagenText(files[1], "TPE1"), QStringLiteral("First")) << "a tag never read was written over";
   EXPECT_TRUE(dialogs.shown.join(u'|').contains(files[1])) << "the finish does not say the file was not written";
+}
+
+// The advanced tag editor's Finish on a song another program holds with a write lease and
+// is slow to give back: Retry while it still holds it asks again, and once it has let go
+// the song is saved.
+TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorsRetryWhileTheSongIsStillHeldAsksAgain) {
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  ASSERT_NO_FATAL_FAILURE(StartCase(platform::Retry));
+  LeaseHolder holder;
+  QStringList asked;
+  dialogs.onShown = [&](const QString& Text) {
+    asked << Text;
+    dialogs.answers = {platform::Retry};
+    if (asked.size() == 3) {
+      EXPECT_TRUE(holder.letGo());
+    }
+  };
+  const bool ran = RunAdvancedTagEditor([&](TAdvancedTagEditorForm& editor) {
+    for (int i = 1; i <= 3; ++i) {
+      editor.fldTitle->SetEditText(QStringLiteral("New %1").arg(i));
+      if (i == 3) {
+        EXPECT_TRUE(holder.hold(files[0], LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+      }
+      editor.NextButton->click();
+    }
+    return editor.result();
+  });
+  dialogs.onShown = nullptr;
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(asked.size(), 3) << asked.join(QStringLiteral("\n----\n")).toStdString();
+  for (const QString& Text : asked)
+    EXPECT_TRUE(Text.contains(QLatin1String("Another program holds the file"))) << Text.toStdString();
+  EXPECT_EQ(MutagenText(files[0], "TIT2"), QStringLiteral("New 1"));
+  EXPECT_EQ(MutagenText(files[2], "TIT2"), QStringLiteral("New 3"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // program has let go, Retry saves the title, as mutagen reads it, in the song's own tag.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
 #include <functional>
@@ -38,17 +39,18 @@ class SaveWhileAnotherProgramHolds : public QuickTagEditorWindow {
 
   // What the window asks while Do runs, answered as above; the turns of its event loop are
   // counted meanwhile.
-  std::vector<HeldQuestion> AskedWhile(LeaseHolder& Holder, const std::function<void()>& Do) {
+  // LetGoAt: the question at which the holder lets go (Retry answered at each before it too).
+  std::vector<HeldQuestion> AskedWhile(LeaseHolder& Holder, const std::function<void()>& Do, std::size_t LetGoAt = 2) {
     int Turns = 0;
     QTimer Turn;
     Turn.setInterval(0);
     QObject::connect(&Turn, &QTimer::timeout, [&] { ++Turns; });
     Turn.start();
     std::vector<HeldQuestion> Questions;
-    dialogs.answers = {platform::Retry, platform::Retry};
+    dialogs.answers.assign(LetGoAt, platform::Retry);
     dialogs.onShown = [&](const QString& Text) {
       Questions.push_back({Text, Turns, Holder.state()});
-      if (Questions.size() == 2) {
+      if (Questions.size() == LetGoAt) {
         EXPECT_TRUE(Holder.letGo());
       }
     };
@@ -58,10 +60,11 @@ class SaveWhileAnotherProgramHolds : public QuickTagEditorWindow {
     return Questions;
   }
 
-  // Asked twice whether to try again, saying that another program holds the song, each time
-  // while it still held the song; between the two the window answered its events.
-  static void ExpectAskedTwiceAboutTheHolder(const std::vector<HeldQuestion>& Questions, const QString& Song) {
-    ASSERT_EQ(Questions.size(), 2u);
+  // Asked Times times whether to try again, saying that another program holds the song, each
+  // time while it still held the song; between them the window answered its events.
+  static void ExpectAskedTwiceAboutTheHolder(const std::vector<HeldQuestion>& Questions, const QString& Song,
+                                             std::size_t Times = 2) {
+    ASSERT_EQ(Questions.size(), Times) << (Questions.empty() ? std::string() : Questions.back().text.toStdString());
     for (const HeldQuestion& Question : Questions) {
       EXPECT_TRUE(Question.text.startsWith(QStringLiteral("Cannot modify the tags for file: \r\n\r\n") + Song) &&
                   Question.text.contains(QLatin1String("Another program holds the file")))
@@ -69,7 +72,8 @@ class SaveWhileAnotherProgramHolds : public QuickTagEditorWindow {
       // Asked while the holder still had its lease: nothing sat out the break.
       EXPECT_TRUE(Question.lease.startsWith(QStringLiteral("BREAKING"))) << Question.lease.toStdString();
     }
-    EXPECT_GT(Questions[1].turns, Questions[0].turns) << "the window did not answer while Retry waited";
+    for (std::size_t At = 1; At < Questions.size(); ++At)
+      EXPECT_GT(Questions[At].turns, Questions[At - 1].turns) << "the window did not answer while Retry waited";
   }
 };
 
@@ -143,6 +147,65 @@ except ID3NoHeaderError:
         AskedWhile(holder, [&] { Named<QAction>(*form->Commands, C.command)->trigger(); });
     ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song));
     EXPECT_EQ(read(song), C.after);
+  }
+}
+
+// Retry answered while the song is still held: the save asks again, as often as the user
+// retries, and saves once the holder has let go (the quick tag editor's Apply, and a tag
+// command of the main window).
+TEST_F(SaveWhileAnotherProgramHolds, RetryWhileTheSongIsStillHeldAsksAgain) {
+  for (const char* name : {"apply.mp3", "command.mp3"})
+    ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(folder + u'/' + QLatin1String(name), QStringLiteral("Old")));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  {
+    SCOPED_TRACE("Apply");
+    const QString song = folder + QStringLiteral("/apply.mp3");
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("apply.mp3")));
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    const std::vector<HeldQuestion> asked = AskedWhile(
+        holder,
+        [&] {
+          ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("New")));
+          ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+        },
+        3);
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song, 3));
+    EXPECT_EQ(MutagenText(song, "TIT2"), QStringLiteral("New"));
+  }
+  {
+    SCOPED_TRACE("Apply on an Ogg Vorbis file");
+    const QString song = CopiesIn(folder, kOgg, {QStringLiteral("apply.ogg")}).value(0);
+    ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum({song}, QStringLiteral("Album")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*form->GetContainer(ViewIndex::FolderExplorer), QStringLiteral("apply.ogg")) >= 0; },
+                                kEventCeilingMs));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("apply.ogg")));
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    const std::vector<HeldQuestion> asked = AskedWhile(
+        holder,
+        [&] {
+          ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("New")));
+          ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+        },
+        3);
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song, 3));
+    const auto doc = peer::runMutagen(peer::oggCommentDumpScript, {song});
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->object().value("frames").toObject().value("TITLE").toObject().value("text").toArray().first().toString(),
+              QStringLiteral("New"));
+  }
+  {
+    SCOPED_TRACE("actSwitchArtistTitle");
+    const QString song = folder + QStringLiteral("/command.mp3");
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("command.mp3")));
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(song, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    const std::vector<HeldQuestion> asked =
+        AskedWhile(holder, [&] { Named<QAction>(*form->Commands, "actSwitchArtistTitle")->trigger(); }, 3);
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedTwiceAboutTheHolder(asked, song, 3));
+    EXPECT_EQ(MutagenText(song, "TPE1"), QStringLiteral("Old"));
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Watching work that must run off the window's thread (online/OffThreadWork.h): a gate
+// Watching work that must run off the window's thread (core/OffThreadWork.h): a gate
 // that holds each job of Qt's pool at its start until the test lets it go, and a check that
 // the window's thread answers events meanwhile. A test states the order of events (held,
 // window free, nothing delivered yet; let go, delivered), never a time.
@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "online/OffThreadWork.h"
+#include "core/OffThreadWork.h"
 
 // Holds every off-thread job at its start until let go (one at a time, or all), and notes
 // a job that came to it on the window's thread, which it never holds (that would freeze

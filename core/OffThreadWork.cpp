@@ -1,4 +1,4 @@
-#include "online/OffThreadWork.h"
+#include "core/OffThreadWork.h"
 
 #include <mutex>
 
