@@ -122,6 +122,9 @@ class RegistryBatch {
   // errorString(), when a file could not be written: its held changes are then dropped,
   // as a single change that cannot be written is.
   bool commit();
+  // Ends the batch, dropping what it held back: nothing of it is written. (Inside another
+  // batch, the outer one keeps what this one held, as it keeps its own.)
+  void cancel();
   QString errorString() const { return error_; }
 
  private:
@@ -133,6 +136,14 @@ class RegistryBatch {
 // a save had replaced, found by watching the replaced file, and wrote the settings again
 // (for the tests).
 quint64 settingsLateWritesTakenIn();
+
+// Before the process ends, once it has made its last change: the files its saves replaced
+// where nobody could tell whether another program still wrote them (above) are waited for
+// -- through the file waiter, so the wait shows, at most SteadyRead::CeilingMs -- until what
+// was written there is taken in and the files replaced while another program may have
+// been rewriting them have stood still. Empty when no value can have been lost; else what
+// to tell the user: the settings file may lack values that program wrote or writes.
+QString settleSettingsAtEnd();
 
 // Test seam: called after a change has been written to the temporary file and checked
 // against the root's file, right before it replaces that file. Pass an empty function to remove it.

@@ -33,6 +33,10 @@ enum class ReadDoubt {
   // What a rewrite in progress looks like most: the file emptied (or gone) where it held
   // something. Taken once the file has stood still for SteadyRead::EmptyQuietMs.
   Strong,
+  // What a rewrite stopped part way looks like: the file written again in place lacks what
+  // the reader knows it held. Never taken by standing still, however long: read again until
+  // it holds it, for CeilingMs, then refused (Result::Unfinished).
+  Lacking,
 };
 
 struct SteadyRead {
@@ -42,6 +46,9 @@ struct SteadyRead {
     // program held it with a lease for longer than the system's lease-break time.
     CannotOpen,
     KeptChanging,  // no read could be taken within CeilingMs
+    // The file still lacked what the reader knows it held (ReadDoubt::Lacking) at CeilingMs:
+    // another program's rewrite stopped part way. `state` is the file as last read.
+    Unfinished,
     Stopped,       // the user stopped waiting (FileWaiter::wait)
   };
   Result result = Result::CannotOpen;
@@ -50,6 +57,9 @@ struct SteadyRead {
   // once its name leads to another file. Invalid when there was no file.
   OpenedFile opened;
   QString error;    // why it could not be opened
+  // How far the read taken was in doubt where nobody could tell who writes the file (None
+  // where the system said that nobody does).
+  ReadDoubt doubt = ReadDoubt::None;
 
   // A rewrite by another program takes a moment; a file that stands still this long is
   // taken as that program left it.
