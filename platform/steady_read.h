@@ -122,7 +122,8 @@ quint64 steadyReadPasses();
 // Hands `file` to `read` -- open and at its start, or null when there is no such file --
 // until one read is taken (above) or CeilingMs passes. A file another program holds with a
 // lease is waited for (FileWait::Held) until that program lets go, for at most the system's
-// lease-break time and CeilingMs more; that wait does not count towards CeilingMs. `read` reads the whole file each
+// lease-break time and CeilingMs more, by the clock from the first look that found it held
+// (the looks count as held time too); that wait does not count towards CeilingMs. `read` reads the whole file each
 // time, afresh, and says how far its result can be trusted; the result of its last call is
 // the one taken. A file that cannot be opened is not handed over. `beforeWaiting` is
 // called once, before the first wait for the file to stand still: a caller whose own

@@ -472,7 +472,7 @@ TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterASaveWaitsForARewriteSto
       EXPECT_TRUE(error.contains(QStringLiteral("is being rewritten by another program"))) << error.toStdString();
       EXPECT_TRUE(error.contains(theSettingsFile())) << error.toStdString();
       EXPECT_EQ(afterSave.inode, paused.inode) << "the file was replaced while that program still wrote it";
-      EXPECT_EQ(ValuesCountedByPython(written, QStringLiteral("Saved")), 0);
+      EXPECT_FALSE(readFileBytes(written).contains("\"Saved\""));
     }
   }
 }
