@@ -232,6 +232,13 @@ qint64 cutShortLine(ReadFile& text) {
   return feeds + 1;
 }
 
+// How many keys and values the tree holds below `key` (and its own values).
+qint64 entriesOf(const RegKey& key) {
+  qint64 n = qint64(key.values().size()) + qint64(key.subkeys().size());
+  for (const auto& sub : key.subkeys()) n += entriesOf(*sub);
+  return n;
+}
+
 // Whether `fresh` holds every key and value that `known` holds (their values may differ).
 bool holdsEverything(const RegKey& fresh, const RegKey& known) {
   for (const auto& [name, value] : known.values())
@@ -263,6 +270,9 @@ struct Registry::Store {
   // The file as a read found it lacking what `tree` held, when that read was refused
   // (SteadyRead::Result::Unfinished): found so once more, it is taken as that program left it.
   FileState refusedLacking;
+  // How many keys and values the version of the file `stamp` names holds (-1: unknown). The
+  // tree may hold more: changes not written yet, or dropped when their write failed.
+  qint64 stampEntries = -1;
   // `tree` holds a version of the file (with the changes of this process): false before the
   // first read and after a read that failed.
   bool known = false;
@@ -399,6 +409,7 @@ struct Registry::Store {
     }
     known = loadError.isEmpty();
     tree = known ? std::move(fresh) : RegKey{};
+    stampEntries = known ? entriesOf(tree) : -1;
   }
 
   // How far a read that found the file in `state` (the empty state: no file), with the keys
@@ -409,10 +420,11 @@ struct Registry::Store {
     if (known && state == stamp) return ReadDoubt::None;
     // Found so once already, and refused then, saying so: that program left it so.
     if (state.size >= 0 && state == refusedLacking) return ReadDoubt::None;
-    // Written again in place and lacking keys or values this program knows it held (or cut
-    // short): another program's rewrite that stopped part way, however long ago.
-    if (known && stamp.size >= 0 && state.size >= 0 && state.device == stamp.device && state.inode == stamp.inode &&
-        (!why.isEmpty() || !holdsEverything(fresh, tree)))
+    // Written again in place with fewer keys and values than the version this program last
+    // read or wrote there (or cut short): another program's rewrite that stopped part way,
+    // however long ago.
+    if (known && stampEntries >= 0 && stamp.size >= 0 && state.size >= 0 && state.device == stamp.device &&
+        state.inode == stamp.inode && (!why.isEmpty() || entriesOf(fresh) < stampEntries))
       return ReadDoubt::Lacking;
     if (state.size >= 0 && state.settled()) return ReadDoubt::None;
     const auto isEmpty = [](const RegKey& key) { return key.subkeys().empty() && key.values().empty(); };
@@ -600,6 +612,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     const OpenedFile replaced = std::move(opened);
     const FileState replacedState = stamp;
     stamp = FileState::at(file);
+    stampEntries = entriesOf(tree);
     opened = OpenedFile::open(file);
     if (const FileState now = opened.state(); now.device != stamp.device || now.inode != stamp.inode)
       opened = OpenedFile();
