@@ -128,7 +128,7 @@ TEST(SettingsToolsEndingDuringARewrite, KeepEveryValueThatProgramWritesOrSayThey
       if (c.tool == Tool::SettingsWriter) {
         EXPECT_EQ(ValuesCountedByPython(written, QStringLiteral("Mine")), 1);
       }
-      EXPECT_FALSE(c.goesOnWhileItEnds == false) << "it ended sure while that program had yet to write the rest";
+      EXPECT_TRUE(c.goesOnWhileItEnds) << "it ended sure while that program had yet to write the rest";
     } else {
       EXPECT_EQ(tool.exitCode(), unsureCode) << said.toStdString();
       EXPECT_TRUE(said.contains(QStringLiteral("may lack values"))) << said.toStdString();
