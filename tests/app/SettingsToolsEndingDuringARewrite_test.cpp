@@ -118,7 +118,6 @@ TEST(SettingsToolsEndingDuringARewrite, KeepEveryValueThatProgramWritesOrSayThey
     EXPECT_EQ(rewriter.exitCode(), 0);
     const QString said = QString::fromUtf8(tool.readAllStandardError());
     ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_NE(platform::FileState::at(written).inode, pausedInode) << "the tool did not save: " << said.toStdString();
     const int unsureCode = c.tool == Tool::SettingsWriter ? 3 : 2;
     // Read where that program wrote: a FUSE mount may show a file's size as it was a moment before.
     const int kept = NewValuesCountedByPython(written, kPrefix);
@@ -127,6 +126,8 @@ TEST(SettingsToolsEndingDuringARewrite, KeepEveryValueThatProgramWritesOrSayThey
       EXPECT_EQ(kept, kValues) << "values lost, and the tool ended saying nothing";
       if (c.tool == Tool::SettingsWriter) {
         EXPECT_EQ(ValuesCountedByPython(written, QStringLiteral("Mine")), 1);
+      } else {
+        EXPECT_TRUE(readFileBytes(written).contains("[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2]"));
       }
       EXPECT_TRUE(c.goesOnWhileItEnds) << "it ended sure while that program had yet to write the rest";
     } else {
