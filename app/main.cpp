@@ -36,6 +36,7 @@
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/held_cd_image.h"
+#include "platform/registry.h"
 #include "platform/save_copies.h"
 
 namespace {
@@ -176,5 +177,11 @@ int main(int argc, char** argv) {
     exitCode = kFatalStart;
   }
   StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Run"));
+  // The window's last settings are written by now. What another program rewriting the
+  // settings file meanwhile still writes into the file a save replaced is taken in before the
+  // program ends (the wait shows), or the user is told that values may be lost.
+  mainForm.reset();
+  if (const QString unsure = platform::settleSettingsAtEnd(); !unsure.isEmpty())
+    platform::dialogs().MessageDlg(unsure, platform::MsgType::Warning, platform::MsgButton::OK);
   return exitCode;
 }

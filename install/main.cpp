@@ -8,6 +8,7 @@
 #include "core/SettingsInstaller.h"
 #include "core/SettingsWaitSign.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
@@ -23,7 +24,10 @@ QString usage(const QString& shippedTree) {
              "The settings go to ${XDG_CONFIG_HOME:-~/.config}/Quorvel Design/HKEY_CURRENT_USER.reg;\n"
              "the data folder the tree names is created.\n"
              "\n"
-             "Exit codes: 0 installed (or nothing was missing), 1 the tree could not be installed.\n")
+             "Exit codes: 0 installed (or nothing was missing), 1 the tree could not be installed,\n"
+             "2 installed, but another program may have been rewriting the settings file meanwhile on a\n"
+             "file system where that cannot be told (a FUSE or network mount, another user's file), and\n"
+             "what it writes after this program has ended may be lost (the message names the file).\n")
       .arg(ProgramVersion(), shippedTree);
 }
 
@@ -44,7 +48,12 @@ int main(int argc, char** argv) {
   TSettingsWaitNotice waitNotice(QStringLiteral("vt2-install-settings"));
   QString error;
   SettingsInstallReport report;
-  if (!InstallSettingsTree(file, &error, &report)) {
+  const bool installed = InstallSettingsTree(file, &error, &report);
+  // What another program rewriting the file meanwhile still writes is taken in before the end,
+  // or the end says it may be lost.
+  const QString unsure = platform::settleSettingsAtEnd();
+  if (!unsure.isEmpty()) QTextStream(stderr) << "vt2-install-settings: " << platform::withLineFeeds(unsure) << '\n';
+  if (!installed) {
     QTextStream(stderr) << "vt2-install-settings: " << platform::withLineFeeds(error) << '\n';
     return 1;
   }
@@ -53,5 +62,5 @@ int main(int argc, char** argv) {
              .arg(report.settingsFile, CountText(report.addedValues, QStringLiteral("value")))
              .arg(report.keptValues)
       << QStringLiteral("  data folder: %1\n").arg(report.dataFolder);
-  return 0;
+  return unsure.isEmpty() ? 0 : 2;
 }

@@ -620,10 +620,17 @@ bool TPreferencesToolBaseForm::CoverDatabaseUsable() {
 
 void TPreferencesToolBaseForm::FormCloseOK() {
   // Every preference in one write of the settings file, however large the file.
+  // A refused change refuses them all: the user is told the preferences were not saved, so
+  // none of them may reach the file.
   platform::RegistryBatch settingsWrites;
-  SaveColors();
-  bindings_.SaveAll(Store());
-  OquinPreferencesForm->SaveSettings();
+  try {
+    SaveColors();
+    bindings_.SaveAll(Store());
+    OquinPreferencesForm->SaveSettings();
+  } catch (...) {
+    settingsWrites.cancel();
+    throw;
+  }
   if (!settingsWrites.commit()) throw platform::RegistryError(settingsWrites.errorString());
 }
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,20 @@
 namespace platform {
 
 namespace {
+
+// Why the file open as `handle` may not be replaced or changed at all, whoever asks: the
+// marks a file system keeps beside the permissions (chattr +i, chattr +a). Empty when it
+// bears none (or the file system keeps no such marks).
+QString markedUnchangeable(const QString& file, int handle) {
+  int flags = 0;
+  if (handle < 0 || ::ioctl(handle, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  const char* mark = (flags & FS_IMMUTABLE_FL) ? "immutable" : (flags & FS_APPEND_FL) ? "append-only" : nullptr;
+  if (!mark) return {};
+  return QStringLiteral("The settings were not saved: the settings file %1 is marked %2 (chattr +%3), so nobody, "
+                        "not even its owner, may replace it or write it anew until the mark is removed (chattr -%3, "
+                        "as root). The file keeps its last content.")
+      .arg(file, QString::fromLatin1(mark), QString::fromLatin1((flags & FS_IMMUTABLE_FL) ? "i" : "a"));
+}
 
 std::function<void()>& beforeReplaceHook() {
   static std::function<void()> hook;
@@ -217,6 +233,13 @@ qint64 cutShortLine(ReadFile& text) {
   return feeds + 1;
 }
 
+// How many keys and values the tree holds below `key` (and its own values).
+qint64 entriesOf(const RegKey& key) {
+  qint64 n = qint64(key.values().size()) + qint64(key.subkeys().size());
+  for (const auto& sub : key.subkeys()) n += entriesOf(*sub);
+  return n;
+}
+
 // Whether `fresh` holds every key and value that `known` holds (their values may differ).
 bool holdsEverything(const RegKey& fresh, const RegKey& known) {
   for (const auto& [name, value] : known.values())
@@ -241,6 +264,16 @@ struct Registry::Store {
   // The version of the file `tree` was read from or written as (the empty state: no file).
   FileState stamp;
   bool loaded = false;
+  // The version `tree` was read from was taken in doubt (steady_read.h): nobody could tell
+  // whether another program still wrote it. A save that replaces it cannot be sure that
+  // program wrote nothing more there.
+  bool doubtful = false;
+  // The file as a read found it lacking what `tree` held, when that read was refused
+  // (SteadyRead::Result::Unfinished): found so once more, it is taken as that program left it.
+  FileState refusedLacking;
+  // How many keys and values the version of the file `stamp` names holds (-1: unknown). The
+  // tree may hold more: changes not written yet, or dropped when their write failed.
+  qint64 stampEntries = -1;
   // `tree` holds a version of the file (with the changes of this process): false before the
   // first read and after a read that failed.
   bool known = false;
@@ -269,6 +302,11 @@ struct Registry::Store {
     size_t text = 0;  // the checksum of the text it held as replaced, or as last taken in
     // Its file holds a change that could not be taken in yet (cut short, damaged).
     bool untaken = false;
+    // The version replaced was taken in doubt (Store::doubtful): the program that may still
+    // have been writing it has not been seen to write there since.
+    bool doubtful = false;
+    // What another program wrote there was taken in at least once.
+    bool tookIn = false;
   };
   std::vector<LateWatch> lateWatches;
   // Reports of the watches not handled yet (they come while a read or write runs).
@@ -280,11 +318,15 @@ struct Registry::Store {
 
   // After a write that replaced `replaced` with `written` changes: they are noted for every
   // watch, and `replaced` is watched itself where nobody can tell who still writes it.
-  void noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written);
+  void noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written, bool doubtful);
   // Takes in what the watches found written into the files replaced (above), unless a read
   // or write of the file runs now; called from the event loop when a watch reports, and
-  // before every read.
-  void takeInLateWrites();
+  // before every read. What could not be taken in is told the user, or added to `lost`.
+  void takeInLateWrites(QStringList* lost = nullptr);
+  // Before the process ends: waits until what the watches saw written is taken in and the
+  // files replaced in doubt have stood still (settled), at most SteadyRead::CeilingMs, and
+  // adds to `unsure` what may have been lost.
+  void settleLateWrites(QStringList* unsure);
   QString lateWriteLost(const QString& reason) const {
     return QStringLiteral("The settings file %1 was written by another program after these settings were saved "
                           "there, and what it wrote could not be taken in: %2. The settings may lack values that "
@@ -334,12 +376,23 @@ struct Registry::Store {
           quiet.emplace(lockFile());
           quiet->lock(std::chrono::milliseconds(kLockTimeoutMs));
         });
+    if (read.result == SteadyRead::Result::Unfinished) {
+      // The tree, its version and its file are kept: the next read compares with them again.
+      unsteady.start();
+      refusedLacking = read.state;
+      loadError = unfinished();
+      return;
+    }
+    doubtful = read.result == SteadyRead::Result::Taken &&
+               (read.doubt != ReadDoubt::None || (read.state.size >= 0 && read.state == refusedLacking));
     stamp = read.state;
     opened = std::move(read.opened);
     loadError.clear();
     switch (read.result) {
       case SteadyRead::Result::Taken:
         loadError = why;
+        break;
+      case SteadyRead::Result::Unfinished:
         break;
       case SteadyRead::Result::CannotOpen:
         stamp = FileState::at(file);
@@ -357,6 +410,7 @@ struct Registry::Store {
     }
     known = loadError.isEmpty();
     tree = known ? std::move(fresh) : RegKey{};
+    stampEntries = known ? entriesOf(tree) : -1;
   }
 
   // How far a read that found the file in `state` (the empty state: no file), with the keys
@@ -364,7 +418,16 @@ struct Registry::Store {
   ReadDoubt doubtAbout(const FileState& state, const RegKey& fresh, const QString& why) const {
     // Taken whatever it holds: the file as this process last read or wrote it, or one that
     // has not changed lately (nothing is compared for it).
-    if ((known && state == stamp) || (state.size >= 0 && state.settled())) return ReadDoubt::None;
+    if (known && state == stamp) return ReadDoubt::None;
+    // Found so once already, and refused then, saying so: that program left it so.
+    if (state.size >= 0 && state == refusedLacking) return ReadDoubt::None;
+    // Written again in place with fewer keys and values than the version this program last
+    // read or wrote there (or cut short): another program's rewrite that stopped part way,
+    // however long ago.
+    if (known && stampEntries >= 0 && stamp.size >= 0 && state.size >= 0 && state.device == stamp.device &&
+        state.inode == stamp.inode && (!why.isEmpty() || entriesOf(fresh) < stampEntries))
+      return ReadDoubt::Lacking;
+    if (state.size >= 0 && state.settled()) return ReadDoubt::None;
     const auto isEmpty = [](const RegKey& key) { return key.subkeys().empty() && key.values().empty(); };
     if (state.size < 0) return known && !isEmpty(tree) ? ReadDoubt::Strong : ReadDoubt::None;
     // Damage is what a rewrite cut short looks like too.
@@ -402,6 +465,14 @@ struct Registry::Store {
     return QStringLiteral("The settings file %1 is being written by another program, and the wait for it to finish "
                           "was stopped. Nothing was read from it or written to it; try again when that program has "
                           "finished.")
+        .arg(file);
+  }
+
+  QString unfinished() const {
+    return QStringLiteral("The settings file %1 is being rewritten by another program: it was written again in place "
+                          "and still lacks settings it held (that program may have stopped part way), and it did not "
+                          "get them back while the program waited. Nothing was read from it or written to it; try "
+                          "again when that program has finished.")
         .arg(file);
   }
 
@@ -526,6 +597,9 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   for (;;) {
     refresh();
     if (!loadError.isEmpty()) return loadError;
+    // Refused before anything is written: the replace would fail, and its reason (no
+    // permission) would send the user the wrong way.
+    if (const QString why = markedUnchangeable(file, opened.handle()); !why.isEmpty()) return why;
     if (edit && !edit(tree)) return refused.isEmpty() ? QStringLiteral("The settings were not changed") : refused;
 
     QSaveFile out(file);
@@ -561,6 +635,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     const OpenedFile replaced = std::move(opened);
     const FileState replacedState = stamp;
     stamp = FileState::at(file);
+    stampEntries = entriesOf(tree);
     opened = OpenedFile::open(file);
     if (const FileState now = opened.state(); now.device != stamp.device || now.inode != stamp.inode)
       opened = OpenedFile();
@@ -572,7 +647,9 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
         endHeld.written = true;
         std::vector<RegEdit> written = pending;
         if (edit) written.push_back(edit);
-        noteWritten(replaced, std::move(written));
+        // The version now in place is this process's own.
+        const bool replacedDoubtful = std::exchange(doubtful, false);
+        noteWritten(replaced, std::move(written), replacedDoubtful);
         return {};
       }
       case Late::Taken:
@@ -586,7 +663,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   }
 }
 
-void Registry::Store::noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written) {
+void Registry::Store::noteWritten(const OpenedFile& replaced, std::vector<RegEdit> written, bool doubtful) {
   // What a take-in writes is another program's file: no change of this process's to make anew.
   if (takingIn) written.clear();
   for (LateWatch& watch : lateWatches) watch.edits.insert(watch.edits.end(), written.begin(), written.end());
@@ -609,14 +686,19 @@ void Registry::Store::noteWritten(const OpenedFile& replaced, std::vector<RegEdi
   const std::optional<QByteArray> text = wholeFile(replaced.handle());
   if (!text) return;
   if (const ReplacedFiles::Id id = replacedFiles->watch(replaced.handle(), state))
-    lateWatches.push_back({id, std::move(written), qHash(*text)});
+    lateWatches.push_back({id, std::move(written), qHash(*text), false, doubtful && !takingIn, false});
 }
 
-void Registry::Store::takeInLateWrites() {
+void Registry::Store::takeInLateWrites(QStringList* lost) {
   if (!replacedFiles) return;
   for (ReplacedFiles::Report& report : replacedFiles->takeReports()) lateReports.push_back(std::move(report));
   if (lateReports.empty() || isWaitingForFile() || locked || takingIn || batchState().depth > 0) return;
-  const auto warn = [](const QString& text) { dialogs().MessageDlg(text, MsgType::Warning, MsgButton::OK); };
+  const auto warn = [lost](const QString& text) {
+    if (lost)
+      lost->append(text);
+    else
+      dialogs().MessageDlg(text, MsgType::Warning, MsgButton::OK);
+  };
   for (ReplacedFiles::Report& report : std::exchange(lateReports, {})) {
     const auto watch = std::find_if(lateWatches.begin(), lateWatches.end(),
                                     [&](const LateWatch& w) { return w.id == report.id; });
@@ -667,7 +749,10 @@ void Registry::Store::takeInLateWrites() {
     const auto taken = std::find_if(lateWatches.begin(), lateWatches.end(), [&](const LateWatch& w) { return w.id == id; });
     if (taken != lateWatches.end()) {
       taken->untaken = !why.isEmpty();
-      if (why.isEmpty()) taken->text = qHash(text);
+      if (why.isEmpty()) {
+        taken->text = qHash(text);
+        taken->tookIn = true;
+      }
     }
     if (!why.isEmpty()) {
       warn(lateWriteLost(why));
@@ -679,6 +764,47 @@ void Registry::Store::takeInLateWrites() {
 }
 
 quint64 settingsLateWritesTakenIn() { return lateTakeIns.load(); }
+
+void Registry::Store::settleLateWrites(QStringList* unsure) {
+  if (!replacedFiles || lateWatches.empty()) return;
+  QElapsedTimer clock;
+  clock.start();
+  FileWaits waits(file);
+  bool stopped = false, kept = false;
+  for (;;) {
+    takeInLateWrites(unsure);
+    // A change seen and not taken in yet, or a file replaced in doubt that has not stood
+    // still long enough for any later write to show (FileState::settled).
+    const bool busy = std::any_of(lateWatches.begin(), lateWatches.end(), [&](const LateWatch& w) {
+      const ReplacedFiles::Look look = replacedFiles->look(w.id);
+      return look.watched && (look.awaiting || (w.doubtful && !look.settled));
+    });
+    if (!busy) break;
+    if (clock.hasExpired(SteadyRead::CeilingMs)) {
+      kept = true;
+      break;
+    }
+    if (!waits.wait(FileWait::Quiet, ReplacedFiles::PollMs)) {
+      stopped = true;
+      break;
+    }
+  }
+  bool inDoubt = stopped || kept;
+  for (const LateWatch& w : lateWatches) {
+    const ReplacedFiles::Look look = replacedFiles->look(w.id);
+    if (!look.watched) continue;
+    if (look.awaiting || w.untaken || (w.doubtful && !w.tookIn)) inDoubt = true;
+  }
+  if (!inDoubt) return;
+  const QString why = stopped ? QStringLiteral("the wait for it was stopped")
+                      : kept  ? QStringLiteral("it kept writing there")
+                              : QStringLiteral("it may have stopped part way and not written the rest yet");
+  unsure->append(QStringLiteral("The settings file %1 was saved while another program may still have been rewriting "
+                                "it, and what that program writes into the file the save replaced cannot be taken in "
+                                "once this program has ended: %2. The settings may lack values that program wrote; "
+                                "check them when it has finished.")
+                     .arg(file, why));
+}
 
 Registry::Store::Late Registry::Store::takeLateWrites(const OpenedFile& replaced, const FileState& read,
                                                       FileWaits& waits, const QElapsedTimer& clock, QString* why) {
@@ -722,11 +848,25 @@ QString registryFile(RegRoot root) { return registryFolder() + registryRootName(
 
 void setRegistryBeforeReplaceHook(std::function<void()> hook) { beforeReplaceHook() = std::move(hook); }
 
+namespace {
+
+// One store per file in the process, so every accessor sees the others' changes at once.
+std::map<QString, std::shared_ptr<Registry::Store>>& stores() {
+  static std::map<QString, std::shared_ptr<Registry::Store>> all;
+  return all;
+}
+
+}  // namespace
+
+QString settleSettingsAtEnd() {
+  QStringList unsure;
+  for (const auto& [file, store] : stores()) store->settleLateWrites(&unsure);
+  return unsure.join(QStringLiteral("\n\n"));
+}
+
 Registry::Registry(RegRoot root) : root_(root) {
-  // One store per file in the process, so every accessor sees the others' changes at once.
-  static std::map<QString, std::shared_ptr<Store>> stores;
   const QString file = registryFile(root);
-  auto& slot = stores[file];
+  auto& slot = stores()[file];
   if (!slot) {
     slot = std::make_shared<Store>();
     slot->self = slot;
@@ -959,6 +1099,21 @@ bool Registry::merge(const QByteArray& text, RegMerge mode) {
 RegistryBatch::RegistryBatch() { ++batchState().depth; }
 
 RegistryBatch::~RegistryBatch() { commit(); }
+
+void RegistryBatch::cancel() {
+  if (!open_) return;
+  open_ = false;
+  BatchState& batch = batchState();
+  if (--batch.depth > 0) return;
+  const auto held = std::move(batch.held);
+  batch.held.clear();
+  for (const auto& store : held) {
+    if (store->pending.empty()) continue;
+    // The tree is read again from the file, which holds none of them.
+    store->pending.clear();
+    store->forgetCache();
+  }
+}
 
 bool RegistryBatch::commit() {
   if (!open_) return error_.isEmpty();

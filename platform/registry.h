@@ -9,9 +9,12 @@
 // reads it again, a write that finds the file it replaced written after all (the program
 // held it open meanwhile) takes in what was written there and writes again, and while the
 // file keeps changing a change fails, saying so. Where no lease can tell whether that program
-// still writes (a FUSE or network file system, a file of another user), the file replaced is
-// watched for a while off the main thread (replaced_files.h), and what lands there is taken
-// in and written again from the event loop (or the next read), or the user is told. A file that cannot be parsed is
+// still writes (a FUSE or network file system, a file of another user), a file written again in
+// place that lacks what the tree held is waited for and refused as another program's rewrite
+// stopped part way (steady_read.h), and the file replaced is watched off the main thread for
+// the process's life (replaced_files.h): what lands there is taken in and written again from
+// the event loop (or the next read, or settleSettingsAtEnd), or the user is told. A file
+// marked immutable or append-only is refused, naming the mark. A file that cannot be parsed is
 // reported through errorString() and is never overwritten: reads find nothing and changes
 // fail. So is a file that is not a regular file (a pipe, a device), which is not even read;
 // a link to a regular file is read and written through, and stays a link.
@@ -122,6 +125,9 @@ class RegistryBatch {
   // errorString(), when a file could not be written: its held changes are then dropped,
   // as a single change that cannot be written is.
   bool commit();
+  // Ends the batch, dropping what it held back: nothing of it is written. (Inside another
+  // batch, the outer one keeps what this one held, as it keeps its own.)
+  void cancel();
   QString errorString() const { return error_; }
 
  private:
@@ -133,6 +139,14 @@ class RegistryBatch {
 // a save had replaced, found by watching the replaced file, and wrote the settings again
 // (for the tests).
 quint64 settingsLateWritesTakenIn();
+
+// Before the process ends, once it has made its last change: the files its saves replaced
+// where nobody could tell whether another program still wrote them (above) are waited for
+// -- through the file waiter, so the wait shows, at most SteadyRead::CeilingMs -- until what
+// was written there is taken in and the files replaced while another program may have
+// been rewriting them have stood still. Empty when no value can have been lost; else what
+// to tell the user: the settings file may lack values that program wrote or writes.
+QString settleSettingsAtEnd();
 
 // Test seam: called after a change has been written to the temporary file and checked
 // against the root's file, right before it replaces that file. Pass an empty function to remove it.

@@ -1,5 +1,6 @@
 #include "platform/replaced_files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,12 +37,21 @@ ReplacedFiles::Id ReplacedFiles::watch(int handle, const FileState& state) {
   const int own = handle >= 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
   if (own < 0) return 0;
   std::lock_guard guard(lock_);
+  // Too many: the oldest whose file nobody wrote since makes way (it ends, reported so).
+  if (int(watches_.size()) >= MaxWatches) {
+    const auto unchanged = std::find_if(watches_.begin(), watches_.end(), [](const Watch& w) {
+      return sameWrites(w.seen, w.takenState) && !w.reported;
+    });
+    if (unchanged != watches_.end()) {
+      reports_.push_back({unchanged->id, OpenedFile(), true});
+      watches_.erase(unchanged);
+    }
+  }
   Watch w;
   w.id = next_++;
   w.file = OpenedFile(own);
-  w.takenState = w.seen = state;
+  w.replacedState = w.takenState = w.seen = state;
   w.seenAtMs = nowMs();
-  w.endsAtMs = w.seenAtMs + WatchMs;
   watches_.push_back(std::move(w));
   // Started with the first watch: a program whose leases see every writer pays for no thread.
   if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
@@ -60,8 +70,16 @@ void ReplacedFiles::taken(Id id, const FileState& state) {
     if (w.id == id) {
       w.takenState = state;
       w.reported = false;
-      w.endsAtMs = nowMs() + WatchMs;
     }
+}
+
+ReplacedFiles::Look ReplacedFiles::look(Id id) const {
+  std::lock_guard guard(lock_);
+  for (const Watch& w : watches_)
+    if (w.id == id)
+      return {true, !sameWrites(w.seen, w.replacedState), !sameWrites(w.seen, w.takenState),
+              nowMs() - w.seenAtMs >= QuietMs && w.seen.settled()};
+  return {};
 }
 
 int ReplacedFiles::running() const {
@@ -88,7 +106,6 @@ void ReplacedFiles::run() {
         w.seen = state;
         w.seenAtMs = now;
         w.reported = false;
-        w.endsAtMs = std::max(w.endsAtMs, now + WatchMs);
       }
       const bool differs = !sameWrites(w.seen, w.takenState);
       if (differs && !w.reported && now - w.seenAtMs >= QuietMs) {
@@ -98,12 +115,6 @@ void ReplacedFiles::run() {
           w.reported = true;
           told = true;
         }
-      }
-      if (now >= w.endsAtMs && !(differs && !w.reported)) {
-        reports_.push_back({w.id, OpenedFile(), true});
-        told = true;
-        it = watches_.erase(it);
-        continue;
       }
       ++it;
     }

@@ -4,8 +4,9 @@
 // of another user). A program that was rewriting such a file in place and paused writes the
 // rest into the file replaced, where nobody would read it. Each is watched here for a while,
 // off the window's thread: a change found there is reported once the file has stood still,
-// so that its owner takes in what was written and writes again. A watch ends WatchMs after
-// the last change it saw.
+// so that its owner takes in what was written and writes again. A watch runs as long as its
+// owner (a program paused for minutes still writes there in the end); the oldest of those
+// whose files never changed make way when more than MaxWatches run.
 
 #include <QtGlobal>
 #include <condition_variable>
@@ -21,9 +22,8 @@ namespace platform {
 class ReplacedFiles {
  public:
   using Id = quint64;
-  // How long a replaced file is watched after the replace, or after the last change seen:
-  // what a program that pauses in the middle of its rewrite writes in that time is taken in.
-  static constexpr int WatchMs = 60000;
+  // How many watches run at most: each holds a file open and looks at it at every poll.
+  static constexpr int MaxWatches = 32;
   // The pause between two looks at the files watched.
   static constexpr int PollMs = 100;
   // How long a changed file must stand still before it is reported. (A FUSE file system may
@@ -48,8 +48,18 @@ class ReplacedFiles {
   };
   std::vector<Report> takeReports();
   // What was read of watch `id` was taken in: its file stood in `state`. It is watched on
-  // from there, for another WatchMs.
+  // from there.
   void taken(Id id, const FileState& state);
+  // How watch `id` stands now.
+  struct Look {
+    bool watched = false;   // it runs
+    bool changed = false;   // its file was written since it was watched
+    bool awaiting = false;  // its file was written since it was last taken in
+    // Its file has stood still for QuietMs and its last change lies so far back that any
+    // later write would show (FileState::settled).
+    bool settled = false;
+  };
+  Look look(Id id) const;
   // The number of watches running.
   int running() const;
 
@@ -57,10 +67,10 @@ class ReplacedFiles {
   struct Watch {
     Id id = 0;
     OpenedFile file;
-    FileState takenState;  // as last taken in (or as replaced)
-    FileState seen;        // as last seen
-    qint64 seenAtMs = 0;   // when `seen` was first seen
-    qint64 endsAtMs = 0;
+    FileState replacedState;  // as replaced
+    FileState takenState;     // as last taken in (or as replaced)
+    FileState seen;           // as last seen
+    qint64 seenAtMs = 0;      // when `seen` was first seen
     bool reported = false;  // its change is reported, and not yet taken in or changed again
   };
   void run();

@@ -15,6 +15,9 @@ namespace {
 // The pause before a read is made again after the file changed while it was read: the
 // other program is writing, and a moment lets it go on.
 constexpr int kChangedPauseMs = 10;
+// The pause between two reads of a file that lacks what the reader knows it held: each read
+// reads it whole.
+constexpr int kLackingPauseMs = 100;
 
 FileWaiter*& currentWaiter() {
   static FileWaiter* waiter = nullptr;
@@ -76,19 +79,35 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
   };
   ReadFile opened;
   // How long the file was held by another program, and how long it may be: the system's
-  // lease-break time, read once the file is first found held.
+  // lease-break time, read once the file is first found held. The time held is the time
+  // from the first look that found it held to the last, the looks themselves included: the
+  // system takes the lease back by its own clock, whatever the reader did meanwhile.
   qint64 heldMs = 0;
+  qint64 heldBeforeMs = 0;  // held in earlier spells
+  qint64 heldFromMs = -1;   // the start of the spell going on, if any
   qint64 heldCeilingMs = -1;
+  // A spell of the file held ends with the first look that does not find it held.
+  const auto endHeldSpell = [&] {
+    if (heldFromMs < 0) return;
+    heldMs = heldBeforeMs + clock.elapsed() - heldFromMs;
+    heldBeforeMs = heldMs;
+    heldFromMs = -1;
+  };
+  // The last read lacked what the reader knows the file held.
+  bool lacking = false;
   for (;;) {
     if (clock.elapsed() - heldMs > SteadyRead::CeilingMs) {
-      result.result = SteadyRead::Result::KeptChanging;
+      result.result = lacking ? SteadyRead::Result::Unfinished : SteadyRead::Result::KeptChanging;
       return result;
     }
+    // While the file is held, the look that follows each wait counts as held time too.
+    if (heldFromMs >= 0) heldMs = heldBeforeMs + clock.elapsed() - heldFromMs;
     FileState before = FileState::at(file), after;
     ReadDoubt doubt = ReadDoubt::None;
     OpenedFile held;
     FileWriters writers = FileWriters::Unknown;
     if (before.size < 0) {
+      endHeldSpell();
       opened.close();
       ++passes;
       doubt = read(nullptr);
@@ -98,19 +117,21 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
         // Another program holds the file with a lease: the open asked it to let go, and is
         // made again until it has (the system takes the lease from it in the end).
         if (heldCeilingMs < 0) heldCeilingMs = qint64(leaseBreakMs()) + SteadyRead::CeilingMs;
+        if (heldFromMs < 0) heldFromMs = clock.elapsed();
+        heldMs = heldBeforeMs + clock.elapsed() - heldFromMs;
         if (heldMs > heldCeilingMs) {
           result.error = opened.errorString();
           result.result = SteadyRead::Result::CannotOpen;
           return result;
         }
-        const qint64 since = clock.elapsed();
         if (!waits.wait(FileWait::Held, kWriterPollMs)) {
           result.result = SteadyRead::Result::Stopped;
           return result;
         }
-        heldMs += clock.elapsed() - since;
+        heldMs = heldBeforeMs + clock.elapsed() - heldFromMs;
         continue;
       }
+      endHeldSpell();
       // Gone or replaced meanwhile: look again. Else it cannot be read at all.
       if (FileState::at(file) != before) {
         // Through the waiter, as every other pause of the read: on the window's thread it
@@ -125,6 +146,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       result.result = SteadyRead::Result::CannotOpen;
       return result;
     } else {
+      endHeldSpell();
       before = opened.state();
       // The file read, held for the writers' question and for the caller: opened by its
       // name once more, it is the same file unless another was put in its place meanwhile.
@@ -145,6 +167,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
         if (held.state() != after) after = FileState{};
       }
     }
+    lacking = false;
     if (after != before) {
       isStanding = false;
       if (!waits.wait(FileWait::Writer, kChangedPauseMs)) {
@@ -166,7 +189,21 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     result.state = before;
     result.opened = std::move(held);
     result.result = SteadyRead::Result::Taken;
+    result.doubt = ReadDoubt::None;
     if (writers == FileWriters::None) return result;
+    result.doubt = doubt;
+    if (doubt == ReadDoubt::Lacking) {
+      // However long it stood still: a rewrite that stopped part way stands still too. It is
+      // read again now and then, until it holds what it lacked or CeilingMs has passed.
+      lacking = true;
+      isStanding = false;
+      if (!wait(FileWait::Quiet, kLackingPauseMs)) {
+        result = SteadyRead{};
+        result.result = SteadyRead::Result::Stopped;
+        return result;
+      }
+      continue;
+    }
     if (doubt == ReadDoubt::None || (before.size >= 0 && before.settled())) return result;
     const qint64 quiet = doubt == ReadDoubt::Strong ? SteadyRead::EmptyQuietMs : SteadyRead::QuietMs;
     if (isStanding && standing == before && clock.elapsed() - standingSince >= quiet) return result;

@@ -33,6 +33,10 @@ enum class ReadDoubt {
   // What a rewrite in progress looks like most: the file emptied (or gone) where it held
   // something. Taken once the file has stood still for SteadyRead::EmptyQuietMs.
   Strong,
+  // What a rewrite stopped part way looks like: the file written again in place lacks what
+  // the reader knows it held. Never taken by standing still, however long: read again until
+  // it holds it, for CeilingMs, then refused (Result::Unfinished).
+  Lacking,
 };
 
 struct SteadyRead {
@@ -42,6 +46,9 @@ struct SteadyRead {
     // program held it with a lease for longer than the system's lease-break time.
     CannotOpen,
     KeptChanging,  // no read could be taken within CeilingMs
+    // The file still lacked what the reader knows it held (ReadDoubt::Lacking) at CeilingMs:
+    // another program's rewrite stopped part way. `state` is the file as last read.
+    Unfinished,
     Stopped,       // the user stopped waiting (FileWaiter::wait)
   };
   Result result = Result::CannotOpen;
@@ -50,6 +57,9 @@ struct SteadyRead {
   // once its name leads to another file. Invalid when there was no file.
   OpenedFile opened;
   QString error;    // why it could not be opened
+  // How far the read taken was in doubt where nobody could tell who writes the file (None
+  // where the system said that nobody does).
+  ReadDoubt doubt = ReadDoubt::None;
 
   // A rewrite by another program takes a moment; a file that stands still this long is
   // taken as that program left it.
@@ -112,7 +122,8 @@ quint64 steadyReadPasses();
 // Hands `file` to `read` -- open and at its start, or null when there is no such file --
 // until one read is taken (above) or CeilingMs passes. A file another program holds with a
 // lease is waited for (FileWait::Held) until that program lets go, for at most the system's
-// lease-break time and CeilingMs more; that wait does not count towards CeilingMs. `read` reads the whole file each
+// lease-break time and CeilingMs more, by the clock from the first look that found it held
+// (the looks count as held time too); that wait does not count towards CeilingMs. `read` reads the whole file each
 // time, afresh, and says how far its result can be trusted; the result of its last call is
 // the one taken. A file that cannot be opened is not handed over. `beforeWaiting` is
 // called once, before the first wait for the file to stand still: a caller whose own

@@ -9,7 +9,9 @@
 // most 20,000 writes). With --watch it follows another writer's values and prints, at the
 // end, "overtaken N": the most writes the other made between two of this one's. Without
 // --watch, the first time it waits for another program that holds the file open for writing it prints
-// "waiting". Ends with 0 when every write succeeded, else prints the reason and ends with 1.
+// "waiting". Ends with 0 when every write succeeded, else prints the reason and ends with 1;
+// with 3 when they did but, as it ends, it cannot be sure that what another program rewriting
+// the file meanwhile writes is kept (platform::settleSettingsAtEnd), saying so on stderr.
 //
 //   settings_writer --rewrite <settings file> <text file> <how> <go file>
 //
@@ -136,5 +138,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!watched.isEmpty()) std::printf("overtaken %lld\n", static_cast<long long>(overtaken));
+  if (const QString unsure = platform::settleSettingsAtEnd(); !unsure.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(unsure));
+    return 3;
+  }
   return 0;
 }

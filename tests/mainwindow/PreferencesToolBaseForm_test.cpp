@@ -38,6 +38,7 @@
 #include "support/folder_browser.h"
 #include "support/fuse_mount.h"
 #include "support/file_bytes.h"
+#include "support/file_mark.h"
 #include "support/read_only.h"
 #include "support/screenshot.h"
 #include "support/settings_file.h"
@@ -480,10 +481,13 @@ TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsA
 // The settings folder on a FUSE mount (bindfs, as sshfs would be), and another program
 // rewriting the settings file in place through the folder behind the mount -- as another
 // mount or another machine would -- paused after a line end, or right after emptying the
-// file. No lease can see that program. OK waits for the file to stand still and stores the
-// preferences; what that program writes after its pause goes into the file OK replaced, and
-// is taken in: the preferences are written again beside it. Python counts every value.
-TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItKeepsEveryValue) {
+// file. No lease can see that program, and the file stands still; but it lacks what the
+// window knows it held, as a rewrite stopped part way does. OK waits, showing so, and keeps
+// answering: when that program goes on, the preferences are stored beside every value it
+// wrote; when it does not within the wait, OK is refused with a message saying that another
+// program is rewriting the file, nothing of the preferences is stored, and the dialog stays
+// open with what the user set. Python counts every value where that program wrote them.
+TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItWaitsForItOrSaysSo) {
   ASSERT_NO_FATAL_FAILURE(WriteOtherProgramsValues());
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
   QTemporaryDir marked(BindfsMount::markedFolderTemplate());
@@ -494,30 +498,99 @@ TEST_F(Preferences, OKOnAFuseMountWhileAnotherProgramRewritesTheFileBehindItKeep
   BindfsMount mount(backing, QFileInfo(settingsFile).path());
   ASSERT_TRUE(mount.mounted()) << mount.error().toStdString();
   const QString theirs = marked.filePath(QStringLiteral("theirs.reg"));
-  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying}) {
-    SCOPED_TRACE(RewritePauseName(pause));
-    const QString go = marked.filePath(QStringLiteral("go-%1").arg(RewritePauseName(pause)));
-    const QString proxy = QStringLiteral("proxy-%1.example.org").arg(RewritePauseName(pause));
+  const struct {
+    RewritePause pause;
+    bool goesOn;  // that program goes on once the window shows the wait; else only after OK
+  } cases[] = {{RewritePause::AfterALineEnd, true}, {RewritePause::AfterEmptying, true}, {RewritePause::AfterALineEnd, false}};
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(RewritePauseName(c.pause)) + (c.goesOn ? ", goes on" : ", stays paused"));
+    const QString go = marked.filePath(QStringLiteral("go-%1").arg(run));
+    const QString proxy = QStringLiteral("proxy-%1.example.org").arg(run++);
     auto form = Open();
     form->show();
     form->ProxyEdit->setText(proxy);
     writeFile(theirs, WithNewValues(readFileBytes(behind), QStringLiteral("Base")));
     QProcess rewriter;
-    ASSERT_TRUE(StartPausedRewrite(rewriter, behind, theirs, pause, go));
-    const quint64 takenIn = platform::settingsLateWritesTakenIn();
+    ASSERT_TRUE(StartPausedRewrite(rewriter, behind, theirs, c.pause, go));
     TSettingsWaitSign waitSign;
+    int answered = 0;
+    bool signShown = false;
+    QTimer events;
+    events.setInterval(5);
+    QObject::connect(&events, &QTimer::timeout, [&] {
+      ++answered;
+      if (!SettingsWaitStopButton() || signShown) return;
+      signShown = true;
+      if (c.goesOn) writeFile(go, "go");
+    });
+    events.start();
     dialogs.shown.clear();
     QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    events.stop();
     const int result = form->result();
     writeFile(go, "go");
     ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
     EXPECT_EQ(rewriter.exitCode(), 0);
-    EXPECT_EQ(result, QDialog::Accepted) << dialogs.shown.join(u'\n').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::settingsLateWritesTakenIn() > takenIn; }, 2 * kEventCeilingMs))
-        << "what the other program wrote after OK was not taken in";
-    EXPECT_EQ(NewValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
-    EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(signShown) << "the window showed no sign of the wait";
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(NewValuesCountedByPython(behind, QStringLiteral("Base")), 4000);
+    if (c.goesOn) {
+      EXPECT_EQ(result, QDialog::Accepted) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_TRUE(readFileBytes(behind).contains(proxy.toUtf8()));
+    } else {
+      EXPECT_NE(result, QDialog::Accepted);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(form->ProxyEdit->text(), proxy);
+      ASSERT_EQ(dialogs.shown.size(), 1);
+      EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("is being rewritten by another program")))
+          << dialogs.shown[0].toStdString();
+      EXPECT_FALSE(readFileBytes(behind).contains(proxy.toUtf8()));
+    }
+    form->close();
+  }
+}
+
+// A preference that cannot be stored refuses OK as a whole -- here another program removed
+// the key one of them goes under: the message names it, and none of the other changes (a
+// colour the user chose, a proxy) reaches the file. A save reported failed is no save.
+TEST_F(Preferences, OKRefusedForOnePreferenceStoresNoneOfTheOthers) {
+  auto form = Open();
+  form->ColorEdits[0]->SetRGBColor(form->ColorEdits[0]->GetRGBColor() ^ 0x102030);
+  form->ProxyEdit->setText(QStringLiteral("proxy.example.org"));
+  ASSERT_TRUE(reg.deleteKey(Key(QStringLiteral("Wizards\\FN2T")))) << reg.errorString().toStdString();
+  const QByteArray before = SettingsFileBytes();
+  dialogs.shown.clear();
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("Template Path"))) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(SettingsFileBytes(), before) << "a change of the refused OK reached the file";
+}
+
+// A settings file marked immutable (chattr +i) or append-only (chattr +a) cannot be replaced,
+// not even by root: OK is refused with a message naming the mark and how it comes off, not
+// advice that cannot help (a read-only switch, a file being played).
+TEST_F(Preferences, OKOnASettingsFileMarkedImmutableOrAppendOnlySaysWhatStopsIt) {
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  for (const char mark : {'i', 'a'}) {
+    SCOPED_TRACE(std::string("chattr +") + mark);
+    auto form = Open();
+    form->ProxyEdit->setText(QStringLiteral("proxy-%1.example.org").arg(QChar::fromLatin1(mark)));
+    const QByteArray before = SettingsFileBytes();
+    FileMarkForTest marked(settingsFile, mark);
+    ASSERT_TRUE(marked.ok()) << "chattr +" << mark << " failed on " << settingsFile.toStdString()
+                             << ": the settings must lie on a file system that keeps such marks (ext4, tmpfs)";
+    dialogs.shown.clear();
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString says = mark == 'i' ? QStringLiteral("is marked immutable (chattr +i)")
+                                     : QStringLiteral("is marked append-only (chattr +a)");
+    EXPECT_TRUE(dialogs.shown[0].contains(says)) << dialogs.shown[0].toStdString();
+    EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("Override"))) << dialogs.shown[0].toStdString();
+    EXPECT_EQ(SettingsFileBytes(), before);
     form->close();
   }
 }

@@ -2,6 +2,7 @@
 // it) while this one saves: such a program takes no lock of ours, and between emptying the
 // file and writing it again a reader finds an empty file or a part of its text.
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include "support/file_bytes.h"
 #include "support/fuse_mount.h"
 #include "support/lease_capability.h"
+#include "support/lease_holder.h"
 #include "support/settings_file.h"
 #include "support/settings_rewriter.h"
 #include "support/xdg_sandbox.h"
@@ -338,11 +340,13 @@ TEST(SettingsRewrittenInPlace, WritesThatReachTheReplacedFileAreTakenIn) {
 // Where no lease can see the program that rewrites the settings file in place -- the settings
 // on a FUSE mount (bindfs) that program writes through the folder behind it, as another mount
 // or another machine would; a settings file of another user, on which no lease can be taken --
-// that program pauses part way (after a line end, or right after emptying the file) and a save
-// comes in the pause. The save waits for the file to stand still and goes through; what that
-// program writes after its pause goes into the file the save replaced. That file is watched:
-// what lands there is taken in, the saved value made anew on it, and the file written again.
-// Python counts every new value of that program's, and the saved one.
+// that program pauses part way (after a line end, or right after emptying the file) and the
+// first read of this process, a save, comes in the pause: with no version of the file known,
+// nothing tells that the file lacks anything. The save waits for the file to stand still and
+// goes through; what that program writes after its pause goes into the file the save
+// replaced. That file is watched: what lands there is taken in, the saved value made anew on
+// it, and the file written again. Python counts every new value of that program's, and the
+// saved one.
 TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterWhatItWritesAfterItsPauseIsTakenIn) {
   enum class Where { FuseMount, AnotherUsersFile };
   const QString kMine = kKey + QStringLiteral("\\Mine");
@@ -365,8 +369,8 @@ TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterWhatItWritesAfterItsPaus
         ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
         written = backing + QStringLiteral("/HKEY_CURRENT_USER.reg");
       }
-      Registry reg;
-      writeBaseValues(reg);
+      ASSERT_TRUE(QDir().mkpath(platform::registryFolder()));
+      writeFile(theSettingsFile(), baseValuesText(kBaseValues));
       if (!fuse) {
         ASSERT_EQ(::chown(QFile::encodeName(theSettingsFile()).constData(), 65534, 65534), 0);
       }
@@ -378,15 +382,127 @@ TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterWhatItWritesAfterItsPaus
       {
         std::optional<WithoutLeaseCapability> noLeases;
         if (!fuse) noLeases.emplace();
+        Registry reg;
         // Its own key: a file found emptied holds none.
         saved = reg.createKey(kMine) && reg.setValue(kMine, QStringLiteral("Saved"), RegValue::dword(1));
+        if (!saved) ADD_FAILURE() << reg.errorString().toStdString();
       }
       ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
-      ASSERT_TRUE(saved) << reg.errorString().toStdString();
+      ASSERT_TRUE(saved);
       EXPECT_TRUE(QTest::qWaitFor([&] { return platform::settingsLateWritesTakenIn() > takenIn; }, 2 * kEventCeilingMs))
           << "what the other program wrote after the save was not taken in";
       EXPECT_EQ(NewValuesCountedByPython(theSettingsFile(), kBasePrefix), kBaseValues);
       EXPECT_EQ(StoredSetting(kMine, QStringLiteral("Saved")), RegValue::dword(1));
     }
   }
+}
+
+// As above, but this process knows the whole file when that program pauses part way (after a
+// line end, or right after emptying it): what it finds written again in place lacks values it
+// knows the file held, however long the file has stood still. A save waits -- through the file
+// waiter, so the window shows it -- until that program has written them back, and goes through
+// beside all of them; when it does not within the wait, the save is refused, naming another
+// program's rewrite, and the file is left to that program: nothing of it is lost.
+TEST(SettingsRewrittenInPlace, WhereNoLeaseSeesTheWriterASaveWaitsForARewriteStoppedPartWay) {
+  enum class Where { FuseMount, AnotherUsersFile };
+  const QString kMine = kKey + QStringLiteral("\\Mine");
+  const struct {
+    Where where;
+    RewritePause pause;
+    bool goesOn;  // that program goes on once the save waits; else only after the save
+  } cases[] = {
+      {Where::FuseMount, RewritePause::AfterALineEnd, true},        {Where::FuseMount, RewritePause::AfterEmptying, true},
+      {Where::FuseMount, RewritePause::AfterALineEnd, false},       {Where::AnotherUsersFile, RewritePause::AfterALineEnd, true},
+      {Where::AnotherUsersFile, RewritePause::AfterEmptying, true}, {Where::AnotherUsersFile, RewritePause::AfterEmptying, false},
+  };
+  if (::geteuid() != 0) FAIL() << "a settings file of another user is made by root (the tests run as root)";
+  for (const auto& c : cases) {
+    const bool fuse = c.where == Where::FuseMount;
+    SCOPED_TRACE(std::string(fuse ? "FUSE mount, " : "another user's file, ") + RewritePauseName(c.pause) +
+                 (c.goesOn ? ", goes on during the wait" : ", goes on after the save"));
+    XdgSandbox sandbox(BindfsMount::markedFolderTemplate());
+    std::optional<BindfsMount> mount;
+    QString written = theSettingsFile();
+    if (fuse) {
+      const QString backing = sandbox.path() + QStringLiteral("/backing");
+      mount.emplace(backing, platform::registryFolder());
+      ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
+      written = backing + QStringLiteral("/HKEY_CURRENT_USER.reg");
+    }
+    Registry reg;
+    writeBaseValues(reg);
+    if (!fuse) {
+      ASSERT_EQ(::chown(QFile::encodeName(theSettingsFile()).constData(), 65534, 65534), 0);
+    }
+    TheirRewrite rewrite(sandbox, WithNewValues(SettingsFileBytes(), kBasePrefix));
+    ASSERT_TRUE(rewrite.Start(c.pause, written));
+    const platform::FileState paused = platform::FileState::at(theSettingsFile());
+
+    struct GoOnWhenWaiting final : platform::FileWaiter {
+      QString go;
+      bool goesOn = false;
+      int waits = 0;
+      bool wait(const QString&, platform::FileWait, int ms) override {
+        if (waits++ == 0 && goesOn) writeFile(go, "go");
+        QTest::qSleep(ms);
+        return true;
+      }
+    } waiter;
+    waiter.go = rewrite.go;
+    waiter.goesOn = c.goesOn;
+    platform::setFileWaiter(&waiter);
+    bool saved = false;
+    {
+      std::optional<WithoutLeaseCapability> noLeases;
+      if (!fuse) noLeases.emplace();
+      saved = reg.createKey(kMine) && reg.setValue(kMine, QStringLiteral("Saved"), RegValue::dword(1));
+    }
+    platform::setFileWaiter(nullptr);
+    const QString error = reg.errorString();
+    const platform::FileState afterSave = platform::FileState::at(theSettingsFile());
+    ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
+    EXPECT_GT(waiter.waits, 0) << "the save did not wait";
+    // Read where that program wrote: a FUSE mount may show a file's size as it was a moment before.
+    EXPECT_EQ(NewValuesCountedByPython(written, kBasePrefix), kBaseValues);
+    if (c.goesOn) {
+      EXPECT_TRUE(saved) << error.toStdString();
+      EXPECT_EQ(StoredSetting(kMine, QStringLiteral("Saved")), RegValue::dword(1));
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_TRUE(error.contains(QStringLiteral("is being rewritten by another program"))) << error.toStdString();
+      EXPECT_TRUE(error.contains(theSettingsFile())) << error.toStdString();
+      EXPECT_EQ(afterSave.inode, paused.inode) << "the file was replaced while that program still wrote it";
+      EXPECT_FALSE(readFileBytes(written).contains("\"Saved\""));
+    }
+  }
+}
+
+// Another program holds the settings file with a write lease and ignores the signal to let go,
+// as a file server keeping a client's lease does. A read waits for it as long as the system lets
+// that program keep the lease -- its lease-break time (/proc/sys/fs/lease-break-time), by the
+// system's clock, however the time passes between the looks (here the looks come one after the
+// other, with no pause between them) -- and then reads the file.
+TEST(SettingsHeldByAnotherProgram, AReadWaitsOutTheSystemsLeaseBreakTimeAndThenReadsTheFile) {
+  XdgSandbox sandbox;
+  ASSERT_TRUE(QDir().mkpath(platform::registryFolder()));
+  writeFile(theSettingsFile(), baseValuesText(kBaseValues));
+  LeaseHolder holder;
+  ASSERT_TRUE(holder.hold(theSettingsFile(), LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+  struct EveryLook final : platform::FileWaiter {
+    int held = 0;
+    bool wait(const QString&, platform::FileWait why, int) override {
+      if (why == platform::FileWait::Held) ++held;
+      return true;
+    }
+  } looks;
+  platform::setFileWaiter(&looks);
+  Registry reg;
+  const bool valid = reg.isValid();
+  const QStringList names = reg.valueNames(kKey);
+  platform::setFileWaiter(nullptr);
+  EXPECT_TRUE(valid) << reg.errorString().toStdString();
+  EXPECT_GT(looks.held, 0) << "the file was not found held";
+  // The system took the lease back (what is left of it lets readers in): the holder never let go.
+  EXPECT_FALSE(holder.state().startsWith(QStringLiteral("BREAKING"))) << holder.state().toStdString();
+  EXPECT_EQ(names.size(), kBaseValues);
 }

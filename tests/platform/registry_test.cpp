@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/file_bytes.h"
+#include "support/file_mark.h"
 #include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
@@ -439,4 +440,37 @@ TEST(RegistryFile, ChangesOfAnotherProcessAreSeenAndKept) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Parent"), RegValue::dword(3)));
   EXPECT_EQ(reg.valueNames(kKey), QStringList({"Parent", "Child"}));
+}
+
+// A settings file marked immutable (chattr +i) or append-only (chattr +a) may not be replaced,
+// not even by root: a save is refused before anything is written, saying which mark stops it
+// and how it comes off -- not a bare "permission denied", which sends the user to the file's
+// permissions. The file keeps its content and a batch its other changes are dropped with.
+TEST(RegistryFile, AFileMarkedImmutableOrAppendOnlyIsRefusedNamingTheMark) {
+  const struct {
+    char mark;
+    const char* says;
+  } cases[] = {{'i', "marked immutable (chattr +i)"}, {'a', "marked append-only (chattr +a)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    XdgSandbox sandbox;
+    Registry reg;
+    ASSERT_TRUE(reg.createKey(kKey));
+    ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Kept"), RegValue::dword(1)));
+    const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+    const QByteArray before = readFileBytes(file);
+    FileMarkForTest mark(file, c.mark);
+    ASSERT_TRUE(mark.ok()) << "chattr +" << c.mark << " failed on " << file.toStdString()
+                           << ": the settings must lie on a file system that keeps such marks (ext4, tmpfs)";
+    EXPECT_FALSE(reg.setValue(kKey, QStringLiteral("Kept"), RegValue::dword(2)));
+    EXPECT_TRUE(reg.errorString().contains(QString::fromLatin1(c.says))) << reg.errorString().toStdString();
+    EXPECT_TRUE(reg.errorString().contains(file)) << reg.errorString().toStdString();
+    platform::RegistryBatch batch;
+    EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("Held"), RegValue::dword(3)));
+    EXPECT_FALSE(batch.commit());
+    EXPECT_TRUE(batch.errorString().contains(QString::fromLatin1(c.says))) << batch.errorString().toStdString();
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_EQ(reg.value(kKey, QStringLiteral("Kept")), RegValue::dword(1));
+    EXPECT_FALSE(reg.value(kKey, QStringLiteral("Held")).has_value());
+  }
 }
