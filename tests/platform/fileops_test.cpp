@@ -19,6 +19,11 @@ class FileOps : public ::testing::Test {
   QTemporaryDir dir;
 };
 
+// The operations that also tell what a copy could not keep, called without that.
+bool fileopsCopy(const QString& from, const QString& to, QString* error) { return fo::copy(from, to, error); }
+bool fileopsMove(const QString& from, const QString& to, QString* error) { return fo::move(from, to, error); }
+bool fileopsMoveByCopy(const QString& from, const QString& to, QString* error) { return fo::moveByCopy(from, to, error); }
+
 TEST_F(FileOps, NeverOverwritesOnClash) {
   writeFile(at("a.mp3"), "new");
   writeFile(at("b.mp3"), "old");
@@ -32,13 +37,13 @@ TEST_F(FileOps, NeverOverwritesOnClash) {
     const char* to;
   };
   const Case cases[] = {
-      {"copy file", fo::copy, "a.mp3", "b.mp3"},
-      {"move file", fo::move, "a.mp3", "b.mp3"},
-      {"move by copy", fo::moveByCopy, "a.mp3", "b.mp3"},
+      {"copy file", fileopsCopy, "a.mp3", "b.mp3"},
+      {"move file", fileopsMove, "a.mp3", "b.mp3"},
+      {"move by copy", fileopsMoveByCopy, "a.mp3", "b.mp3"},
       {"rename file", fo::rename, "a.mp3", "b.mp3"},
-      {"move folder onto empty folder", fo::move, "folderA", "folderB"},
+      {"move folder onto empty folder", fileopsMove, "folderA", "folderB"},
       {"rename folder onto empty folder", fo::rename, "folderA", "folderB"},
-      {"copy folder onto folder", fo::copy, "folderA", "folderB"},
+      {"copy folder onto folder", fileopsCopy, "folderA", "folderB"},
   };
   for (const Case& c : cases) {
     QString error;
