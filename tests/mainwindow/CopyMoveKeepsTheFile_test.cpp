@@ -52,6 +52,8 @@ std::string Name(const Case& c) {
 std::string CaseName(const testing::TestParamInfo<Case>& info) { return Name(info.param); }
 void PrintTo(const Case& c, std::ostream* os) { *os << Name(c); }
 
+void PrintTo(Way w, std::ostream* os) { *os << Name({w, Place::Tmpfs}); }
+
 bool IsCopy(Way w) { return w == Way::CopyCommand || w == Way::WizardCopy; }
 
 struct stat StatusOf(const QString& Path) {
