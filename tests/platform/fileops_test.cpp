@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "platform/fileops.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
 
@@ -164,6 +166,50 @@ TEST(FileOpsAcrossFileSystems, MoveFallsBackToCopyAndRemove) {
   EXPECT_FALSE(QFileInfo::exists(here.path() + "/src"));
   EXPECT_EQ(readFileBytes(there.path() + "/dst/song.mp3"), "song");
   EXPECT_EQ(readFileBytes(there.path() + "/taken/x"), "keep");
+}
+
+}  // namespace
+
+namespace {
+
+// A copy onto a file system that holds no ACL (a ramfs) grants nobody more than the file's ACL
+// did, as stat reads the copy, whatever the umask: the owning group no more than the group
+// itself (not the ACL's mask), the others no more than any named user or group had; a file
+// without an ACL keeps its mode exactly. What was not kept is named.
+TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
+  struct Case {
+    const char* what;
+    unsigned mode;
+    const char* acl;  // setfacl -m entries, or none
+    unsigned copied;
+  };
+  const Case cases[] = {
+      {"a named user may write, the group only read", 0640, "u:daemon:rw", 0640},
+      {"a named group may not read what others may", 0644, "g:daemon:-", 0640},
+      {"a named user may read what the group may not", 0604, "u:daemon:r", 0604},
+      {"no ACL", 0664, nullptr, 0664},
+  };
+  AttributeFolder here;
+  ScratchMount there("ramfs");
+  ASSERT_TRUE(there.mounted()) << there.error().toStdString();
+  const mode_t saved = ::umask(002);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = here.path() + "/" + c.what + ".mp3", copy = there.path() + "/" + c.what + ".mp3";
+    writeFile(file, "song");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+    if (c.acl) ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    QStringList notKept;
+    QString error;
+    ASSERT_TRUE(fo::copy(file, copy, &error, &notKept)) << error.toStdString();
+    EXPECT_EQ(readFileBytes(copy), "song");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copied) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(notKept.join(u'|').contains(QLatin1String("access control list")), c.acl != nullptr)
+        << notKept.join(u'|').toStdString();
+  }
+  ::umask(saved);
 }
 
 }  // namespace
