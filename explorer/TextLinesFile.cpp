@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "playback/PlaylistText.h"
 
 std::optional<QString> LoadTextLines(const QString& FileName, QString* Error) {
@@ -20,8 +21,8 @@ std::optional<QString> LoadTextLines(const QString& FileName, QString* Error) {
   return playlist_text::splitLines(playlist_text::decode(Bytes)).join(QLatin1Char('\n'));
 }
 
-bool SaveTextLines(const QString& FileName, const QString& Text, QString* Error) {
-  return platform::safeWriteFile(FileName, playlist_text::encodeLines(playlist_text::splitLines(Text)), Error);
+bool SaveTextLines(const QString& FileName, const QString& Text, QString* Error, platform::SaveNotes* Notes) {
+  return platform::safeWriteFile(FileName, playlist_text::encodeLines(playlist_text::splitLines(Text)), Error, Notes);
 }
 
 namespace {
@@ -48,5 +49,9 @@ void ExportTextLines(const QString& Caption, const QString& Text) {
   QString fileName;
   if (!platform::dialogs().SaveFileName(Caption, QStringLiteral("txt"), kTextFilter, fileName)) return;
   QString why;
-  if (!SaveTextLines(fileName, Text, &why)) reportFileError(QStringLiteral("write"), fileName, why);
+  platform::SaveNotes notes;
+  if (!SaveTextLines(fileName, Text, &why, &notes))
+    reportFileError(QStringLiteral("write"), fileName, why);
+  else
+    platform::warnSavedFileNotes(fileName, notes);
 }

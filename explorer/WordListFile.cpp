@@ -36,14 +36,14 @@ QByteArray line(const QString& Value) {
 
 }  // namespace
 
-bool WriteWordList(const QString& FileName, const QList<TWordPair>& Pairs, QString* Error) {
+bool WriteWordList(const QString& FileName, const QList<TWordPair>& Pairs, QString* Error, platform::SaveNotes* Notes) {
   QByteArray Data;
   // The reader drops a byte order mark at the start: a first value that begins with that
   // character keeps it behind a mark of its own.
   if (!Pairs.isEmpty() && Pairs.first().first.startsWith(QChar(0xFEFF))) Data += "\xEF\xBB\xBF";
   for (const TWordPair& Pair : Pairs) Data += line(Pair.first) + line(Pair.second);
   QString Why;
-  if (platform::safeWriteFile(FileName, Data, &Why)) return true;
+  if (platform::safeWriteFile(FileName, Data, &Why, Notes)) return true;
   if (Error) *Error = Why;
   return false;
 }

@@ -19,6 +19,8 @@
 #include "core/KZRContainer.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "core/VantorInterfaceUnit.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportFormControls.h"
@@ -342,12 +344,13 @@ bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TRepo
   report_->BuildRows(Libraries, Volumes, FoldersCheckBox->isChecked(), FileNamesCheckBox->isChecked(), Mode, Exclude,
                      HTMLBorderCheckBox->isChecked(), HeaderCheckBox->isChecked());
   QString Error;
+  platform::SaveNotes Notes;
   bool Written = false;
   if (IsPdfReportName(FileName)) {
     // Printed from the report's sheet, page by page: laying out a rich-text table of
     // thousands of rows takes half a minute and more.
     Written = SaveReportPdf(FileName, *report_->Sheet(Chosen, Mode), Run.Stage(QStringLiteral("Printing the report")),
-                            &Error, Target);
+                            &Error, Target, &Notes);
     if (Run.Stopped()) return false;
   } else {
     QStringList Lines;
@@ -355,9 +358,13 @@ bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TRepo
     if (Mode == TKZRBasicReport::mdText && !report_->WriteText(Lines, Chosen, Step)) return false;
     if (Mode == TKZRBasicReport::mdHTML && !report_->WriteHTML(Lines, Chosen, Step)) return false;
     Written = SaveReportLines(FileName, Lines,
-                              Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text, &Error, Target);
+                              Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text, &Error, Target,
+                              &Notes);
   }
-  if (Written) return true;
+  if (Written) {
+    platform::warnSavedFileNotes(FileName, Notes);
+    return true;
+  }
   platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
   return false;
 }

@@ -10,9 +10,10 @@
 namespace {
 
 // The report's bytes in the file's place, as its target wants them replaced.
-bool WriteReportBytes(const QString& FileName, const QByteArray& Bytes, QString* Error, TReportTarget Target) {
+bool WriteReportBytes(const QString& FileName, const QByteArray& Bytes, QString* Error, TReportTarget Target,
+                      platform::SaveNotes* Notes) {
   return Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Bytes, Error)
-                                         : platform::safeWriteFile(FileName, Bytes, Error);
+                                         : platform::safeWriteFile(FileName, Bytes, Error, Notes);
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ void SetReportContent(QTextDocument& Document, const QString& Content, TReportFo
 }
 
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error,
-                     TReportTarget Target) {
+                     TReportTarget Target, platform::SaveNotes* Notes) {
   if (FileName.trimmed().isEmpty()) {
     if (Error) *Error = QStringLiteral("No destination file name was given.");
     return false;
@@ -42,11 +43,11 @@ bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportF
   QByteArray Bytes;
   if (Format == TReportFormat::HTML) Bytes = QByteArray("\xEF\xBB\xBF");
   Bytes += Content.toUtf8();
-  return WriteReportBytes(FileName, Bytes, Error, Target);
+  return WriteReportBytes(FileName, Bytes, Error, Target, Notes);
 }
 
 bool SaveReportPdf(const QString& FileName, TReportPages& Report, const TReportStep& Step, QString* Error,
-                   TReportTarget Target) {
+                   TReportTarget Target, platform::SaveNotes* Notes) {
   const QByteArray Pdf = Report.Pdf(QFileInfo(FileName).completeBaseName(), Step, Error);
-  return !Pdf.isEmpty() && WriteReportBytes(FileName, Pdf, Error, Target);
+  return !Pdf.isEmpty() && WriteReportBytes(FileName, Pdf, Error, Target, Notes);
 }

@@ -8,6 +8,10 @@
 
 #include "library/ReportPages.h"
 
+namespace platform {
+struct SaveNotes;
+}
+
 class QTextDocument;
 
 enum class TReportFormat { Text, HTML };
@@ -25,14 +29,16 @@ enum class TReportTarget { UserFile, OwnFile };
 // The lines, each followed by CR LF, as a text or HTML file (a PDF is printed from the
 // report's pages instead, below). False with the reason in Error when nothing was
 // written (an empty destination is refused).
+// Notes, when given, receives what the user must hear of a user's file written through a new
+// copy (platform::SaveNotes).
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
-                     TReportTarget Target = TReportTarget::UserFile);
+                     TReportTarget Target = TReportTarget::UserFile, platform::SaveNotes* Notes = nullptr);
 
 // Report printed page by page as a PDF (titled after the file's name) into FileName. False
 // with the reason in Error when nothing was written; false with Error untouched when Step
 // stopped the print (the file is then as it was).
 bool SaveReportPdf(const QString& FileName, TReportPages& Report, const TReportStep& Step, QString* Error = nullptr,
-                   TReportTarget Target = TReportTarget::UserFile);
+                   TReportTarget Target = TReportTarget::UserFile, platform::SaveNotes* Notes = nullptr);
 
 // Puts a report into a document as the file preview lays it out: HTML with a
 // little room between neighbouring cells, text in a fixed font with every line one row.

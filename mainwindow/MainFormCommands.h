@@ -133,11 +133,19 @@ class TMainFormCommands : public QObject {
   void SetActivity(const QString& Text);
 
   bool ChooseTargetFolder(const QStringList& Files, QString& Folder);
-  // Copies Files into Folder; the files that failed are listed to the user.
+  // What a copy or a move of files into a folder leaves to tell: the files that could not go,
+  // each with its reason, and what the files that went could not keep (their attributes, ACL,
+  // permissions where the new place cannot hold them), each led by the new file's path.
+  struct TPutFiles {
+    QStringList Failed;
+    QStringList NotKept;
+  };
+  // Copies Files into Folder; what is left to tell is told to the user in one message.
   void CopyItems(const QStringList& Files, const QString& Folder);
   // Moves Files into Folder; every place that holds their paths follows the files that
-  // went (IMainForm::PathsChanged). The files that failed.
-  QStringList MoveItems(TKZRContainer& Container, const QStringList& Files, const QString& Folder);
+  // went (IMainForm::PathsChanged). What is left to tell, for one message (ReportPutFiles).
+  TPutFiles MoveItems(TKZRContainer& Container, const QStringList& Files, const QString& Folder);
+  static void ReportPutFiles(bool Copy, const TPutFiles& Put);
   // After the files of Changes went: the places that hold their paths follow, and the view
   // the command ran from shows its list again.
   void ApplyPathChanges(TKZRContainer& Container, const TPathChanges& Changes);

@@ -14,6 +14,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/KZRContainer.h"
 #include "core/SelectionReport.h"
+#include "core/TextHelpers.h"
 #include "core/PathChanges.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -53,6 +54,13 @@ QString failure(const QString& File, const QString& Error) {
   return Error.isEmpty() ? File : File + QStringLiteral(" (") + Error + QLatin1Char(')');
 }
 
+// What the new file could not keep, each led by its path.
+QStringList notKept(const QString& Target, const QStringList& Notes) {
+  QStringList Led;
+  for (const QString& Note : Notes) Led << Target + QStringLiteral(": ") + Note;
+  return Led;
+}
+
 }  // namespace
 
 bool TMainFormCommands::ChooseTargetFolder(const QStringList& Files, QString& Folder) {
@@ -79,15 +87,31 @@ void TMainFormCommands::actCopyFilesExecute() {
 void TMainFormCommands::actMoveFilesExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
-  QStringList Failed;
+  TPutFiles Put;
   {
     MoveMarks Marks(MainForm_, *Container);
     const QStringList Files = GatherSelectedFiles(*Container);
     QString Folder;
     if (Files.isEmpty() || !ChooseTargetFolder(Files, Folder)) return;
-    Failed = MoveItems(*Container, Files, Folder);
+    Put = MoveItems(*Container, Files, Folder);
   }
-  ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+  ReportPutFiles(false, Put);
+}
+
+void TMainFormCommands::ReportPutFiles(bool Copy, const TPutFiles& Put) {
+  QStringList Paragraphs;
+  if (!Put.Failed.isEmpty())
+    Paragraphs << (Copy ? QStringLiteral("These files could not be copied:") : QStringLiteral("These files could not be moved:")) +
+                      QStringLiteral("\r\r") + ListedForMessage(Put.Failed);
+  // The copy or move went through; what did not come along is named, as a save names it.
+  if (!Put.NotKept.isEmpty())
+    Paragraphs << (Copy ? QStringLiteral("These files were copied, but their copies could not be given all that the files "
+                                         "carry; the copies lack:")
+                        : QStringLiteral("These files were moved, but could not keep all that they carried, which they "
+                                         "no longer have:")) +
+                      QStringLiteral("\r\r") + ListedForMessage(Put.NotKept);
+  if (!Paragraphs.isEmpty())
+    platform::dialogs().MessageDlg(Paragraphs.join(QStringLiteral("\r\r")), platform::MsgType::Warning, platform::OK);
 }
 
 void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStringList& Files, const QString& Folder,
@@ -95,7 +119,7 @@ void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStri
   RunCommand([&] {
     const QString Target = QDir::cleanPath(Folder);
     if (!QFileInfo(Target).isDir()) return;
-    QStringList Failed;
+    TPutFiles Put;
     {
       std::unique_ptr<MoveMarks> Marks = Copy ? nullptr : std::make_unique<MoveMarks>(MainForm_, Container);
       // Only rows of the list whose file is there: a path the list does not show is
@@ -113,28 +137,34 @@ void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStri
         CopyItems(ListedFiles, Target);
         return;
       }
-      Failed = MoveItems(Container, ListedFiles, Target);
+      Put = MoveItems(Container, ListedFiles, Target);
     }
-    ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+    ReportPutFiles(false, Put);
   });
 }
 
 void TMainFormCommands::CopyItems(const QStringList& Files, const QString& Folder) {
-  QStringList Failed;
+  TPutFiles Put;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     for (const QString& File : Files) {
       QString Error;
+      QStringList NotKept;
       // A name that is taken gets the first free "name(n)"; nothing is overwritten.
-      if (!fo::copy(File, fo::freeNameIn(Folder, QFileInfo(File).fileName()), &Error)) Failed << failure(File, Error);
+      const QString Target = fo::freeNameIn(Folder, QFileInfo(File).fileName());
+      if (!fo::copy(File, Target, &Error, &NotKept))
+        Put.Failed << failure(File, Error);
+      else
+        Put.NotKept << notKept(Target, NotKept);
     }
   }
-  ReportFailedFiles(QStringLiteral("These files could not be copied:"), Failed);
+  ReportPutFiles(true, Put);
 }
 
-QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const QStringList& Files, const QString& Folder) {
-  QStringList Failed;
+TMainFormCommands::TPutFiles TMainFormCommands::MoveItems(TKZRContainer& Container, const QStringList& Files,
+                                                          const QString& Folder) {
+  TPutFiles Put;
   TPathChanges Moved;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -144,14 +174,17 @@ QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const QString
       if (folderOf(File) == Folder) continue;
       const QString Target = fo::freeNameIn(Folder, QFileInfo(File).fileName());
       QString Error;
-      if (fo::move(File, Target, &Error))
+      QStringList NotKept;
+      if (fo::move(File, Target, &Error, &NotKept)) {
         Moved.Add(File, Target);
-      else
-        Failed << failure(File, Error);
+        Put.NotKept << notKept(Target, NotKept);
+      } else {
+        Put.Failed << failure(File, Error);
+      }
     }
   }
   ApplyPathChanges(Container, Moved);
-  return Failed;
+  return Put;
 }
 
 void TMainFormCommands::ApplyPathChanges(TKZRContainer& Container, const TPathChanges& Changes) {

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/copied_attributes.h"
+#include "platform/open_file.h"
+
 namespace platform::fileops {
 
 namespace {
@@ -57,11 +60,31 @@ int renameNoReplace(const QString& source, const QString& target) {
   return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-bool copyRegularFile(const QString& source, const QString& target, const struct stat& st, QString* error) {
-  const int in = ::open(enc(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return failErrno(error, QStringLiteral("Cannot open"), source);
-  // O_EXCL: an existing target, even one created a moment ago, is never written to.
-  const int out = ::open(enc(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+bool copyRegularFile(const QString& source, const QString& target, QString* error, QStringList* notKept) {
+  // On the window's thread an open never waits for another program that holds the file with a
+  // lease (it may keep it for the system's whole lease-break time): the file is busy then.
+  const int in = openRegular(enc(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) {
+    const int err = errno;
+    if (heldByAnotherProgram(err))
+      return fail(error, QStringLiteral("%1 is busy: %2").arg(source, QString::fromLatin1(heldByAnotherProgramText())));
+    return failErrno(error, QStringLiteral("Cannot open"), source, err);
+  }
+  // Its times as they were before it was read.
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int err = errno;
+    ::close(in);
+    return failErrno(error, QStringLiteral("Cannot read"), source, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(in);
+    return fail(error, QStringLiteral("Cannot copy %1: not a regular file").arg(source));
+  }
+  // O_EXCL: an existing target, even one created a moment ago, is never written to. The copy is
+  // private until it is given what the file carries (copied_attributes.h): whatever the umask
+  // or the folder's default ACL, it is never more open than the file on the way.
+  const int out = ::open(enc(target).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (out < 0) {
     const int err = errno;
     ::close(in);
@@ -87,24 +110,37 @@ bool copyRegularFile(const QString& source, const QString& target, const struct 
     }
     if (!ok) break;
   }
-  if (ok && ::fsync(out) != 0) ok = failErrno(&why, QStringLiteral("Cannot flush"), target);
+  QStringList lost;
+  if (ok) lost = keepAttributesOfCopy(in, out);
+  // The times last: giving the attributes changes none of them, but a file system may.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (ok) ::futimens(out, times);
+  if (ok && ::futimens(out, times) != 0) lost << QStringLiteral("its times (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+  if (ok && ::fsync(out) != 0) ok = failErrno(&why, QStringLiteral("Cannot flush"), target);
   if (::close(out) != 0 && ok) ok = failErrno(&why, QStringLiteral("Cannot close"), target);
   ::close(in);
   if (!ok) {
     ::unlink(enc(target).constData());
     return fail(error, why);
   }
+  if (notKept) *notKept << lost;
   return true;
+}
+
+// The notes of what the copy of a file inside a copied folder could not keep, each led by the
+// copy's path.
+QStringList ledBy(const QString& path, const QStringList& notes) {
+  QStringList led;
+  for (const QString& note : notes) led << path + QStringLiteral(": ") + note;
+  return led;
 }
 
 // `created` is set once `target` itself was made by this call, so a failure never removes
 // an entry that someone else put there.
-bool copyEntry(const QString& source, const QString& target, QString* error, bool* created = nullptr) {
+bool copyEntry(const QString& source, const QString& target, QString* error, QStringList* notKept,
+               bool* created = nullptr) {
   struct stat st {};
   if (::lstat(enc(source).constData(), &st) != 0) return failErrno(error, QStringLiteral("Cannot read"), source);
-  if (S_ISREG(st.st_mode)) return copyRegularFile(source, target, st, error);  // cleans up itself
+  if (S_ISREG(st.st_mode)) return copyRegularFile(source, target, error, notKept);  // cleans up itself
   if (S_ISLNK(st.st_mode)) {
     QByteArray raw(PATH_MAX + 1, '\0');
     const ssize_t n = ::readlink(enc(source).constData(), raw.data(), size_t(raw.size()));
@@ -121,8 +157,13 @@ bool copyEntry(const QString& source, const QString& target, QString* error, boo
     if (created) *created = true;
     const QStringList names =
         QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names)
-      if (!copyEntry(source + u'/' + name, target + u'/' + name, error)) return false;
+    for (const QString& name : names) {
+      // A file's notes are led by its path here; a folder's are led already.
+      QStringList inside;
+      const QString copied = target + u'/' + name;
+      if (!copyEntry(source + u'/' + name, copied, error, &inside)) return false;
+      if (notKept) *notKept << (QFileInfo(copied).isDir() && !QFileInfo(copied).isSymLink() ? inside : ledBy(copied, inside));
+    }
     ::chmod(enc(target).constData(), st.st_mode & 07777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, enc(target).constData(), times, AT_SYMLINK_NOFOLLOW);
@@ -141,35 +182,37 @@ bool insideOf(const QString& target, const QString& source) {
 
 }  // namespace
 
-bool copy(const QString& source, const QString& target, QString* error) {
+bool copy(const QString& source, const QString& target, QString* error, QStringList* notKept) {
   if (!entryExists(source)) return fail(error, QStringLiteral("%1 does not exist").arg(source));
   if (entryExists(target)) return fail(error, QStringLiteral("%1 already exists").arg(target));
   if (QFileInfo(source).isDir() && !QFileInfo(source).isSymLink() && insideOf(target, source))
     return fail(error, QStringLiteral("Cannot copy %1 into itself").arg(source));
   QString why;
   bool created = false;
-  if (!copyEntry(source, target, &why, &created)) {
+  QStringList lost;
+  if (!copyEntry(source, target, &why, &lost, &created)) {
     if (created) removeForGood(target);
     return fail(error, why);
   }
+  if (notKept) *notKept << lost;
   return true;
 }
 
-bool moveByCopy(const QString& source, const QString& target, QString* error) {
-  if (!copy(source, target, error)) return false;
+bool moveByCopy(const QString& source, const QString& target, QString* error, QStringList* notKept) {
+  if (!copy(source, target, error, notKept)) return false;
   QString why;
   if (!removeForGood(source, &why))
     return fail(error, QStringLiteral("Copied to %1, but the original could not be removed: %2").arg(target, why));
   return true;
 }
 
-bool move(const QString& source, const QString& target, QString* error) {
+bool move(const QString& source, const QString& target, QString* error, QStringList* notKept) {
   if (!entryExists(source)) return fail(error, QStringLiteral("%1 does not exist").arg(source));
   if (QFileInfo(source).isDir() && !QFileInfo(source).isSymLink() && insideOf(target, source))
     return fail(error, QStringLiteral("Cannot move %1 into itself").arg(source));
   const int err = renameNoReplace(source, target);
   if (err == 0) return true;
-  if (err == EXDEV) return moveByCopy(source, target, error);
+  if (err == EXDEV) return moveByCopy(source, target, error, notKept);
   if (err == EEXIST || err == ENOTEMPTY) return fail(error, QStringLiteral("%1 already exists").arg(target));
   return failErrno(error, QStringLiteral("Cannot move"), source, err);
 }

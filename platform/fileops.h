@@ -6,23 +6,34 @@
 // the caller decides on a new name. Paths are used whole, however long. Symbolic links are
 // copied and moved as links, never followed. Failures leave the source untouched and remove
 // whatever partial copy was made; `error`, when given, receives a readable reason.
+//
+// A file copied -- or moved to another file system -- keeps what `cp -a` and `mv` keep: its
+// owner and group where the process may give them, its permission bits, ACL, extended
+// attributes and times; the copy is never more open than the file, whatever the umask, and
+// where its new place cannot hold the file's access as it was it gets permission bits that
+// grant nobody more (copied_attributes.h). What could not be kept goes to `notKept`, when
+// given, each "name (reason)" (led by the copy's path for a file inside a copied folder): the
+// caller tells the user. On the window's thread a file another program holds with a lease is
+// never waited for: its copy fails at once, the file said to be busy (open_file.h).
 
 #include <QString>
+#include <QStringList>
 
 struct stat;
 
 namespace platform::fileops {
 
 // Copies a file or a whole folder to `target`, which must not exist.
-bool copy(const QString& source, const QString& target, QString* error = nullptr);
+bool copy(const QString& source, const QString& target, QString* error = nullptr, QStringList* notKept = nullptr);
 
 // Moves a file or folder to `target`, which must not exist: a rename within one file
 // system, a copy followed by removing the source across file systems.
-bool move(const QString& source, const QString& target, QString* error = nullptr);
+bool move(const QString& source, const QString& target, QString* error = nullptr, QStringList* notKept = nullptr);
 
 // The move across file systems: copies, then removes the source. When the source cannot be
 // removed completely the copy stays and the call reports failure.
-bool moveByCopy(const QString& source, const QString& target, QString* error = nullptr);
+bool moveByCopy(const QString& source, const QString& target, QString* error = nullptr,
+                QStringList* notKept = nullptr);
 
 // Renames within one file system; `target` must not exist.
 bool rename(const QString& source, const QString& target, QString* error = nullptr);

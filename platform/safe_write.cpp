@@ -241,10 +241,11 @@ bool syncParentFolder(const QString& file) {
   return ok;
 }
 
-bool safeWriteFile(const QString& target, const QByteArray& data, QString* error) {
+bool safeWriteFile(const QString& target, const QByteArray& data, QString* error, SaveNotes* notes) {
   SafeWriter writer(target);
   const bool ok = writer.open() && writer.write(data) && writer.commit();
   if (!ok && error) *error = writer.errorString();
+  if (notes) *notes = ok ? writer.notes() : SaveNotes();
   return ok;
 }
 

@@ -137,6 +137,10 @@ bool safeReplaceFile(const QString& target, const QByteArray& data, QString* err
 bool syncParentFolder(const QString& file);
 
 // Writes `data` as the whole new contents of `target`, safely. Returns false on failure.
-bool safeWriteFile(const QString& target, const QByteArray& data, QString* error = nullptr);
+// `notes`, when given, receives what the user must hear of a write that went through (the
+// attributes not kept, the file's other names): a writer of a file the user chose tells it
+// (save_notes_text.h).
+bool safeWriteFile(const QString& target, const QByteArray& data, QString* error = nullptr,
+                   SaveNotes* notes = nullptr);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "playback/PlaylistExportWriter.h"
 
 #include "platform/dialogs.h"
+#include "platform/save_notes_text.h"
 #include "playback/BPLClassUnit.h"
 #include "playback/ExportPlaylistDialog.h"
 #include "playback/M3UClassUnit.h"
@@ -21,7 +22,10 @@ std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, 
 }
 
 bool SavePlaylistFileReported(TPlaylistIOClass& Writer, const QString& FileName) {
-  if (Writer.SaveToFile(FileName)) return true;
+  if (Writer.SaveToFile(FileName)) {
+    platform::warnSavedFileNotes(FileName, Writer.WriteNotes());
+    return true;
+  }
   platform::dialogs().MessageDlg(
       QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(FileName, Writer.ErrorText()),
       platform::MsgType::Error, platform::MsgButton::OK);

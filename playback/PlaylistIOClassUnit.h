@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/safe_write.h"
+
 struct TPlaylistIOEntry {
   QString Path;   // full path as written, or as resolved by a reader
   QString Title;
@@ -40,6 +42,9 @@ class TPlaylistIOClass {
   void AddEntry(const QString& path, const QString& title, qint32 length);
   void GetPaths(QStringList& strings) const;
   QString ErrorText() const { return error_; }
+  // After a save that went through: what the user must hear of it (the attributes of the file
+  // replaced that the new one could not be given, its other names).
+  const platform::SaveNotes& WriteNotes() const { return notes_; }
 
   // The path made relative to `baseFolder` for writing: the folders both share are
   // dropped, "../" stands for each remaining folder of the base. A path on another file
@@ -95,4 +100,5 @@ class TPlaylistIOClass {
 
  private:
   QString error_;
+  platform::SaveNotes notes_;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/media_file.h"
@@ -291,8 +292,11 @@ bool TMP3Object::ExportTagXML(const QString& MediaFileName, const QString& Outpu
     LoadFromFile(MediaFileName, true, true, false, true);
   }
   QString Error;
-  if (platform::safeWriteFile(OutputFolder + XMLFileName, BuildTagXML(MediaFileName, OutputFolder), &Error))
+  platform::SaveNotes Notes;
+  if (platform::safeWriteFile(OutputFolder + XMLFileName, BuildTagXML(MediaFileName, OutputFolder), &Error, &Notes)) {
+    platform::warnSavedFileNotes(OutputFolder + XMLFileName, Notes);
     return true;
+  }
   platform::dialogs().MessageDlg(QStringLiteral("The tag XML file %1 could not be written:\r%2")
                                      .arg(OutputFolder + XMLFileName, Error),
                                  platform::MsgType::Error, platform::OK);

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_state.h"
 #include "platform/open_file.h"
+#include "platform/save_notes_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,15 +114,10 @@ QString SaveNotesText(const QString& FileName, const platform::SaveNotes& Notes)
   QStringList Paragraphs;
   if (!Notes.otherWrite.isEmpty()) Paragraphs << SaveOverlappedText(FileName);
   if (!Notes.attributesNotKept.isEmpty()) {
-    // A file may carry any number of attributes: the first few are named.
-    constexpr qsizetype Named = 10;
-    QStringList Names = Notes.attributesNotKept.mid(0, Named);
-    if (Notes.attributesNotKept.size() > Named)
-      Names << QStringLiteral("%1 more").arg(Notes.attributesNotKept.size() - Named);
     Paragraphs << QStringLiteral(
                       "The tag of %1 was saved, but the saved file could not be given these extended attributes of "
                       "the file, which it no longer has: %2.")
-                      .arg(FileName, Names.join(QStringLiteral(", ")));
+                      .arg(FileName, platform::namedNotKept(Notes.attributesNotKept));
   }
   if (Notes.otherNames > 0)
     Paragraphs << (Notes.otherNames == 1

@@ -250,8 +250,11 @@ void TFRW_BaseForm::Perform() {
     UpdateViewList(Settings);
     MainForm_->EnableShellNotifications();
   }
-  if (!LastReport.Failures.isEmpty() || !LastReport.Refusal.isEmpty() || LastReport.Cancelled)
-    platform::dialogs().MessageDlg(LastReport.Text(), platform::MsgType::Information, platform::MsgButton::OK);
+  if (!LastReport.Failures.isEmpty() || !LastReport.Refusal.isEmpty() || LastReport.Cancelled ||
+      !LastReport.NotKept.isEmpty())
+    platform::dialogs().MessageDlg(LastReport.Text(),
+                                   LastReport.NotKept.isEmpty() ? platform::MsgType::Information : platform::MsgType::Warning,
+                                   platform::MsgButton::OK);
   // OK whenever a file was handled, so a database run keeps the records of those files.
   if (LastReport.Handled())
     accept();

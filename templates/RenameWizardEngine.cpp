@@ -90,11 +90,13 @@ bool takenByAnother(const QString& Source, const QString& Destination) {
   return (Info.exists() || Info.isSymLink()) && !sameFile(Source, Destination);
 }
 
-bool transfer(bool Copy, const QString& Source, const QString& Destination, QString* Error) {
-  if (Copy) return platform::fileops::copy(Source, Destination, Error);
+// A copy, or a move to another file system, keeps what the file carries besides its bytes;
+// what it could not keep goes to NotKept.
+bool transfer(bool Copy, const QString& Source, const QString& Destination, QString* Error, QStringList* NotKept) {
+  if (Copy) return platform::fileops::copy(Source, Destination, Error, NotKept);
   if (Source.compare(Destination, Qt::CaseInsensitive) == 0 && sameFile(Source, Destination))
     return caseOnlyRename(Source, Destination, Error);
-  return platform::fileops::move(Source, Destination, Error);
+  return platform::fileops::move(Source, Destination, Error, NotKept);
 }
 
 // Puts the file back where it was after its record could not follow it.
@@ -140,6 +142,11 @@ QString TRenameReport::Text() const {
   if (!Failures.isEmpty()) {
     if (!Lines.isEmpty()) Lines << QString();
     Lines << QStringLiteral("Files not done:") << ListedForMessage(Failures);
+  }
+  if (!NotKept.isEmpty()) {
+    if (!Lines.isEmpty()) Lines << QString();
+    Lines << QStringLiteral("Files that could not keep all that they carry (the new files lack it):")
+          << ListedForMessage(NotKept);
   }
   if (Cancelled) Lines << QString() << QStringLiteral("The operation was cancelled.");
   return Lines.join(QLatin1Char('\r'));
@@ -260,7 +267,8 @@ TRenameReport Perform(TToolFileList& Files, const std::vector<TRenameRow>& Rows,
       Files.SetModified(k, false);
       continue;
     }
-    if (!transfer(Settings.Copy, Source, Target, &Error)) {
+    QStringList NotKept;
+    if (!transfer(Settings.Copy, Source, Target, &Error, &NotKept)) {
       Report.Failures << movingMessage(Settings.Copy, Source, Target, Error);
       Files.SetModified(k, false);
       continue;
@@ -272,6 +280,7 @@ TRenameReport Perform(TToolFileList& Files, const std::vector<TRenameRow>& Rows,
       continue;
     }
     Report.Done.push_back({Source, Target});
+    for (const QString& Note : NotKept) Report.NotKept << Target + QStringLiteral(": ") + Note;
   }
   return Report;
 }

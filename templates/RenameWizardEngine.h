@@ -46,6 +46,9 @@ struct TRenameMove {
 struct TRenameReport {
   std::vector<TRenameMove> Done;  // files handled, in order
   QStringList Failures;           // one message per file not handled
+  // What the files copied or moved to another file system could not keep (their attributes,
+  // ACL, permissions where the new place cannot hold them), each led by the new file's path.
+  QStringList NotKept;
   bool Cancelled = false;
   QString Refusal;  // set when the run could not start at all
   bool Handled() const { return !Done.empty(); }

@@ -18,6 +18,8 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/WordPropsToolBaseFormUnit.h"
 #include "platform/dialogs.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "platform/registry.h"
 #include "templates/FilenameToTagSubUnit.h"
 
@@ -316,8 +318,11 @@ void TWordReplacerToolBaseForm::actExportWordListExecute() {
                                         FileName))
     return;
   QString Error;
-  if (!WriteWordList(FileName, Pairs(*WordListView), &Error))
+  platform::SaveNotes Notes;
+  if (!WriteWordList(FileName, Pairs(*WordListView), &Error, &Notes))
     platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
+  else
+    platform::warnSavedFileNotes(FileName, Notes);
 }
 
 TCapitalizerChoice TWordReplacerToolBaseForm::CapitalizerChoice() const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "controls/KZRCombo.h"
+#include "controls/KZRSpeedButton.h"
 #include "core/KZRContainer.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/SummaryFrameUnit.h"

@@ -20,7 +20,11 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "controls/KZRFolderDialog.h"
 #include "mainwindow/FilePropertiesDialog.h"
@@ -52,7 +56,9 @@
 #include "playback/PlaylistClassUnit.h"
 #include "platform/registry.h"
 #include "core/standard_database_fixture.h"
+#include "platform/kept_attributes.h"
 #include "support/fake_main_form.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
@@ -1091,6 +1097,36 @@ print("{}")
   EXPECT_TRUE(lines[3].endsWith(",Ogg Artist - Fixtures - 7 - Ogg Title")) << lines[3].toStdString();
   EXPECT_EQ(lines[4], hunter);
   EXPECT_EQ(list->GetSelectedCount(), 1) << "the selection is left as it was";
+  standard->ExportPlaylistDialog = nullptr;
+}
+
+// A playlist exported over a file that carries extended attributes is written through a new
+// copy: the attributes it keeps are there as getfattr reads them, and the one the file system
+// does not take on the copy is named to the user in one warning, as a tag save names it.
+TEST_F(MainFormCommands, APlaylistExportedOverAFileNamesTheAttributesItCouldNotKeep) {
+  auto standard = Start({}, &main);
+  main.standardDataModule = standard.get();
+  fixture("export/song.mp3", "plain");
+  scan("export", {"song.mp3"});
+  AttributeFolder lists;
+  const QString file = lists.path() + "/out.M3U";
+  writeFile(file, "#EXTM3U\n");
+  ASSERT_TRUE(setfattr(file, "user.origin", "made by hand"));
+  ASSERT_TRUE(setfattr(file, "user.rating", "5"));
+  ExportTo dialog(lists.path() + "/");
+  standard->ExportPlaylistDialog = &dialog;
+  platform::setKeptAttributeHook([](const char* name) { return std::strcmp(name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  dialogs.shown.clear();
+
+  action("actExportPlaylist")->trigger();
+
+  EXPECT_TRUE(readFileBytes(file).contains("song.mp3"));
+  const QString kept = getfattr(file);
+  EXPECT_TRUE(kept.contains("user.rating") && !kept.contains("user.origin")) << kept.toStdString();
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(file) && dialogs.shown[0].contains("user.origin (")) << dialogs.shown[0].toStdString();
+  EXPECT_FALSE(dialogs.shown[0].contains("user.rating")) << dialogs.shown[0].toStdString();
   standard->ExportPlaylistDialog = nullptr;
 }
 

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "platform/fileops.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
 
@@ -18,6 +20,11 @@ class FileOps : public ::testing::Test {
   QString at(const QString& rel) const { return dir.path() + u'/' + rel; }
   QTemporaryDir dir;
 };
+
+// The operations that also tell what a copy could not keep, called without that.
+bool fileopsCopy(const QString& from, const QString& to, QString* error) { return fo::copy(from, to, error); }
+bool fileopsMove(const QString& from, const QString& to, QString* error) { return fo::move(from, to, error); }
+bool fileopsMoveByCopy(const QString& from, const QString& to, QString* error) { return fo::moveByCopy(from, to, error); }
 
 TEST_F(FileOps, NeverOverwritesOnClash) {
   writeFile(at("a.mp3"), "new");
@@ -32,13 +39,13 @@ TEST_F(FileOps, NeverOverwritesOnClash) {
     const char* to;
   };
   const Case cases[] = {
-      {"copy file", fo::copy, "a.mp3", "b.mp3"},
-      {"move file", fo::move, "a.mp3", "b.mp3"},
-      {"move by copy", fo::moveByCopy, "a.mp3", "b.mp3"},
+      {"copy file", fileopsCopy, "a.mp3", "b.mp3"},
+      {"move file", fileopsMove, "a.mp3", "b.mp3"},
+      {"move by copy", fileopsMoveByCopy, "a.mp3", "b.mp3"},
       {"rename file", fo::rename, "a.mp3", "b.mp3"},
-      {"move folder onto empty folder", fo::move, "folderA", "folderB"},
+      {"move folder onto empty folder", fileopsMove, "folderA", "folderB"},
       {"rename folder onto empty folder", fo::rename, "folderA", "folderB"},
-      {"copy folder onto folder", fo::copy, "folderA", "folderB"},
+      {"copy folder onto folder", fileopsCopy, "folderA", "folderB"},
   };
   for (const Case& c : cases) {
     QString error;
@@ -159,6 +166,50 @@ TEST(FileOpsAcrossFileSystems, MoveFallsBackToCopyAndRemove) {
   EXPECT_FALSE(QFileInfo::exists(here.path() + "/src"));
   EXPECT_EQ(readFileBytes(there.path() + "/dst/song.mp3"), "song");
   EXPECT_EQ(readFileBytes(there.path() + "/taken/x"), "keep");
+}
+
+}  // namespace
+
+namespace {
+
+// A copy onto a file system that holds no ACL (a ramfs) grants nobody more than the file's ACL
+// did, as stat reads the copy, whatever the umask: the owning group no more than the group
+// itself (not the ACL's mask), the others no more than any named user or group had; a file
+// without an ACL keeps its mode exactly. What was not kept is named.
+TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
+  struct Case {
+    const char* what;
+    unsigned mode;
+    const char* acl;  // setfacl -m entries, or none
+    unsigned copied;
+  };
+  const Case cases[] = {
+      {"a named user may write, the group only read", 0640, "u:daemon:rw", 0640},
+      {"a named group may not read what others may", 0644, "g:daemon:-", 0640},
+      {"a named user may read what the group may not", 0604, "u:daemon:r", 0604},
+      {"no ACL", 0664, nullptr, 0664},
+  };
+  AttributeFolder here;
+  ScratchMount there("ramfs");
+  ASSERT_TRUE(there.mounted()) << there.error().toStdString();
+  const mode_t saved = ::umask(002);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = here.path() + "/" + c.what + ".mp3", copy = there.path() + "/" + c.what + ".mp3";
+    writeFile(file, "song");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+    if (c.acl) ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    QStringList notKept;
+    QString error;
+    ASSERT_TRUE(fo::copy(file, copy, &error, &notKept)) << error.toStdString();
+    EXPECT_EQ(readFileBytes(copy), "song");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copied) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(notKept.join(u'|').contains(QLatin1String("access control list")), c.acl != nullptr)
+        << notKept.join(u'|').toStdString();
+  }
+  ::umask(saved);
 }
 
 }  // namespace

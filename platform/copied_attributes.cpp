@@ -1,0 +1,108 @@
+#include "platform/copied_attributes.h"
+
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include "platform/kept_attributes.h"
+
+namespace platform {
+
+namespace {
+
+// The access ACL, as the system stores it (an extended attribute).
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString octal(mode_t mode) { return QStringLiteral("%1").arg(uint(mode & 07777), 4, 8, QLatin1Char('0')); }
+
+// The file's access ACL: empty when it has none (or its file system keeps none); nullopt, with
+// errno, when it cannot be read.
+std::optional<QByteArray> accessAclOf(int handle) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::fgetxattr(handle, kAccessAcl, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA || errno == ENOTSUP) return QByteArray();
+      return std::nullopt;
+    }
+    QByteArray value(size, Qt::Uninitialized);
+    const ssize_t got = ::fgetxattr(handle, kAccessAcl, value.data(), size_t(value.size()));
+    if (got >= 0) {
+      value.truncate(got);
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  errno = ERANGE;
+  return std::nullopt;
+}
+
+}  // namespace
+
+mode_t narrowedMode(const struct stat& status, const QByteArray& acl, bool otherGroup) {
+  const mode_t special = status.st_mode & (otherGroup ? (S_ISUID | S_ISVTX) : (S_ISUID | S_ISGID | S_ISVTX));
+  mode_t user = (status.st_mode >> 6) & 7, group = (status.st_mode >> 3) & 7, other = status.st_mode & 7;
+  // The system's form: a version word, then entries of a tag, the permission bits and an id,
+  // little-endian.
+  constexpr qsizetype kHeader = 4, kEntry = 8;
+  constexpr quint16 kUserObject = 0x01, kUser = 0x02, kGroupObject = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
+  if (acl.size() >= kHeader) {
+    const auto word = [&acl](qsizetype at) { return quint16(quint8(acl[at])) | quint16(quint8(acl[at + 1])) << 8; };
+    mode_t mask = 7, groupObject = group, namedUsers = 7, named = 7;
+    for (qsizetype at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+      const mode_t bits = word(at + 2) & 7;
+      switch (word(at)) {
+        case kUserObject: user = bits; break;
+        case kGroupObject: groupObject = bits; break;
+        case kMask: mask = bits; break;
+        case kOther: other = bits; break;
+        case kUser: namedUsers &= bits; named &= bits; break;
+        case kGroup: named &= bits; break;
+        default: break;
+      }
+    }
+    // Without the ACL a named user falls into the owning group or among the others, a named
+    // group's member among the others: neither class may grant more than each of them had.
+    group = groupObject & mask & (namedUsers & mask);
+    other &= named & mask;
+  }
+  // The new file's group were others (or named) to the file.
+  if (otherGroup) group &= other;
+  return special | user << 6 | group << 3 | other;
+}
+
+QStringList keepAttributesOfCopy(int original, int copy) {
+  const KeptAttributes kept = keepAttributes(original, QString(), copy);
+  QStringList lost = kept.lost;
+  if (kept.found && kept.ok()) return lost;
+  struct stat from {}, to {};
+  if (::fstat(original, &from) != 0 || ::fstat(copy, &to) != 0) {
+    lost << QStringLiteral("its owner, permissions and attributes (%1)").arg(reason(errno));
+    return lost;
+  }
+  // Its access as the file gave it could not be given: the new file has none but what its
+  // permission bits grant, narrowed to what the file granted everyone. A file whose ACL cannot
+  // even be read is its owner's alone.
+  const std::optional<QByteArray> acl = accessAclOf(original);
+  const mode_t mode = acl ? narrowedMode(from, *acl, to.st_gid != from.st_gid) : (from.st_mode & S_IRWXU);
+  if (::fremovexattr(copy, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+    lost << QStringLiteral("the access control list it took from its new folder, which could not be taken away (%1)")
+                .arg(reason(errno));
+  if (::fchmod(copy, mode) != 0) lost << QStringLiteral("its permissions (%1)").arg(reason(errno));
+  if (!kept.ok())
+    lost << (acl && !acl->isEmpty() ? QStringLiteral("%1, so it grants by its permissions (%2) alone").arg(kept.refusal, octal(mode))
+                                    : kept.refusal);
+  struct stat given {};
+  if (::fstat(copy, &given) == 0 && (given.st_mode & 07777 & ~mode) != 0)
+    lost << QStringLiteral("its permissions: the new place gives it %1, more open than the file's %2")
+                .arg(octal(given.st_mode), octal(from.st_mode));
+  return lost;
+}
+
+}  // namespace platform
