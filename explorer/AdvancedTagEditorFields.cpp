@@ -368,7 +368,8 @@ void TAdvancedTagEditorForm::LoadDatabaseRecord() {
   if (!fldMediaType->Locked())
     fldMediaType->LoadItemIndex(indexOr0(fldMediaType, TMediaObject().CodeToName(R.Media)));
   RecordTrack_ = StoredNumberPair(R.Track);
-  RecordCD_ = StoredNumberPair(R.CD);
+  // A disc is stored "nn/mm" whole ("02/00" would be no better than the panel's "02/02").
+  RecordCD_ = ParseNumberPair(R.CD);
   const TNumberPair Track = ParseNumberPair(R.Track);
   LoadTrackPanel(fldTrack, Track.First != 0 || Track.Second != 0, Track.First, Track.Second,
                  actAutoIncTrackNumber->isChecked() && !FirstFile);

@@ -654,7 +654,9 @@ void TVantorMainForm::RestoreWindowPlacement() {
   setWindowState(p.State == TWindowPlacement::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
   // The window itself, without its frame, as StoreWindowState stores it: a position of the
   // frame would be taken for the window's own where the window manager's frame is not known
-  // yet, and the window would come back a title bar higher at every start.
+  // yet, and the window would come back a title bar higher at every start. A window not made
+  // yet is made first: a geometry kept for it until then may be taken for its frame's.
+  if (!testAttribute(Qt::WA_WState_Created)) create();
   setGeometry(p.Left, p.Top, p.Width, p.Height);
 }
 
