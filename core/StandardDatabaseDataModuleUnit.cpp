@@ -967,11 +967,14 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
 
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
   {
-    // A long list's rows not read yet are read for their titles.
+    // A long list's rows not read yet are read for their titles, then the file is written:
+    // the wait cursor stays until both are through, and goes before a failure is said.
     const WaitCursor busy;
     Container.ExportSelectionToPlaylist(*writer, titleTemplate, !options.WholeList);
+    if (writer->SaveToFile(options.TargetFileName)) return true;
   }
-  return SavePlaylistFileReported(*writer, options.TargetFileName);
+  ReportPlaylistNotSaved(*writer, options.TargetFileName);
+  return false;
 }
 
 // Folder shortcuts

@@ -22,8 +22,12 @@ std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, 
 
 bool SavePlaylistFileReported(TPlaylistIOClass& Writer, const QString& FileName) {
   if (Writer.SaveToFile(FileName)) return true;
+  ReportPlaylistNotSaved(Writer, FileName);
+  return false;
+}
+
+void ReportPlaylistNotSaved(const TPlaylistIOClass& Writer, const QString& FileName) {
   platform::dialogs().MessageDlg(
       QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(FileName, Writer.ErrorText()),
       platform::MsgType::Error, platform::MsgButton::OK);
-  return false;
 }

@@ -12,3 +12,5 @@
 std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, bool Relative);
 // Writes the file; a failure is reported with the writer's reason. True when written.
 bool SavePlaylistFileReported(TPlaylistIOClass& Writer, const QString& FileName);
+// The report of a write that failed, with the writer's reason.
+void ReportPlaylistNotSaved(const TPlaylistIOClass& Writer, const QString& FileName);

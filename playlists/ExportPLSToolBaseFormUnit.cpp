@@ -15,6 +15,7 @@
 
 #include "core/FirstInstance.h"
 #include "core/PlaylistExportTitles.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/SafeFileName.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -285,6 +286,13 @@ bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx
   // form has.
   const bool extended = options.Extended || (options.Format == TExportPlaylistOptions::M3U && !Playlist.PictureFile.isEmpty());
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, extended, options.Relative);
-  FillPlaylistWriter(*writer, Playlist, settings.GetPlaylistExportInfoFormat());
-  return SavePlaylistFileReported(*writer, options.TargetFileName);
+  {
+    // Every entry's tags are read for its title, then the file is written: the wait cursor
+    // stays until both are through, and goes before a failure is said.
+    const WaitCursor busy;
+    FillPlaylistWriter(*writer, Playlist, settings.GetPlaylistExportInfoFormat());
+    if (writer->SaveToFile(options.TargetFileName)) return true;
+  }
+  ReportPlaylistNotSaved(*writer, options.TargetFileName);
+  return false;
 }
