@@ -161,8 +161,8 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
     ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
     ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
-  EXPECT_EQ(Frames.value(1), Frames.value(0)) << Frames.join(QStringLiteral(" then ")).toStdString();
-  EXPECT_EQ(Frames.value(2), Frames.value(0)) << Frames.join(QStringLiteral(" then ")).toStdString();
+  EXPECT_EQ(Frames.value(1).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
+  EXPECT_EQ(Frames.value(2).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
 }
 
 }  // namespace
