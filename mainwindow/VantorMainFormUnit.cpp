@@ -652,12 +652,8 @@ void TVantorMainForm::RestoreWindowPlacement() {
     return;
   }
   setWindowState(p.State == TWindowPlacement::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
-  // The window itself, without its frame, as StoreWindowState stores it: a position of the
-  // frame would be taken for the window's own where the window manager's frame is not known
-  // yet, and the window would come back a title bar higher at every start. A window not made
-  // yet is made first: a geometry kept for it until then may be taken for its frame's.
-  if (!testAttribute(Qt::WA_WState_Created)) create();
-  setGeometry(p.Left, p.Top, p.Width, p.Height);
+  move(p.Left, p.Top);
+  resize(p.Width, p.Height);
 }
 
 void TVantorMainForm::WidenForToolBars() {
@@ -686,12 +682,11 @@ void TVantorMainForm::StoreWindowState() {
   p.State = isMaximized() ? TWindowPlacement::Maximized
             : isMinimized() ? TWindowPlacement::Minimized
                             : TWindowPlacement::Normal;
-  // The window without its frame (RestoreWindowPlacement puts it back there).
-  const QRect window = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  p.Left = window.x();
-  p.Top = window.y();
-  p.Width = window.width();
-  p.Height = window.height();
+  const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  p.Left = isMaximized() || isMinimized() ? frame.x() : x();
+  p.Top = isMaximized() || isMinimized() ? frame.y() : y();
+  p.Width = frame.width();
+  p.Height = frame.height();
   Settings.SetWindowOptions(FormatWindowOptions(p));
   Settings.SetLastView(ActiveView_);
   const std::pair<QWidget*, std::pair<void (TRegVantor::*)(const qint32&), void (TRegVantor::*)(const qint32&)>> bands[] = {

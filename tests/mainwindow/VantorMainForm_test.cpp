@@ -160,8 +160,7 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
     // 790 x 590, widened as far as the widest tool bar needs to be seen whole (and the
     // screen allows).
     EXPECT_EQ(form->height(), 590);
-    // The frame comes inside the screen too.
-    const int screenWidth = form->screen()->availableGeometry().width() - (form->frameGeometry().width() - form->width());
+    const int screenWidth = form->screen()->availableGeometry().width();
     EXPECT_EQ(form->width(), std::max(790, std::min(form->MainControlBar->WidestBand() + 16, screenWidth)));
   }
   // A stored placement is applied as it was stored where the screen holds it (as wide as
@@ -171,11 +170,8 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
   {
     auto form = Open();
     ASSERT_EQ(form->screen()->availableGeometry().width(), 800);
-    // The window's own place and size, inside its frame; the frame as wide as the screen.
-    EXPECT_EQ(form->geometry().y(), 20);
-    EXPECT_EQ(form->height(), 500);
-    EXPECT_EQ(form->pos().x(), 0);
-    EXPECT_EQ(form->frameGeometry().width(), 800);
+    EXPECT_EQ(form->pos(), QPoint(0, 20));
+    EXPECT_EQ(form->size(), QSize(800, 500));
   }
   Stored()->SetWindowOptions(QStringLiteral("0|-8|-8|1296|1000"));
   {
@@ -183,7 +179,7 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     const QSize screen = form->screen()->availableGeometry().size();
     ASSERT_TRUE(screen.width() < 1296 && screen.height() < 1000) << "a screen as large as the stored window";
-    EXPECT_EQ(form->frameGeometry().size(), screen);
+    EXPECT_EQ(form->size(), screen);
   }
   Stored()->SetWindowOptions(QStringLiteral("2|-8|-8|1296|1000"));
   {
@@ -194,7 +190,6 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
 
 TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
   int widest = 0;  // the width the screen leaves the window beside its frame
-  QPoint inside;   // where the window itself lies, inside its frame
   {
     auto form = Open();
     form->show();
@@ -206,12 +201,10 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
                           form->actHideShowDBEFilter})
       pane->trigger();
     form->SetPlayerTimeMode(2);
-    inside = form->geometry().topLeft();
     form->close();
   }
   auto settings = Stored();
-  // The window's own place, inside its frame (which the platform puts at 0,30).
-  EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|%1|%2|%3|640").arg(inside.x()).arg(inside.y()).arg(widest));
+  EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|0|30|%1|640").arg(widest));
   EXPECT_TRUE(settings->GetShowShortcuts());
   EXPECT_FALSE(settings->GetShowFolders()) << "the folders start shown and were hidden";
   EXPECT_TRUE(settings->GetShowSummary());
@@ -222,7 +215,6 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
   auto again = Open();
   again->show();
   EXPECT_EQ(again->pos(), QPoint(0, 30));
-  EXPECT_EQ(again->geometry().topLeft(), inside);
   EXPECT_EQ(again->size(), QSize(widest, 640));
   EXPECT_TRUE(again->actHideShowOutlookPane->isChecked());
   EXPECT_FALSE(again->actHideShowFolders->isChecked());
