@@ -17,7 +17,13 @@
 # from the settings that storing left (so every run is the view's first visit); the rounds
 # alternate the sides. Medians over the rounds at the end.
 #
-#   bench/compare_opening.sh [-r ROUNDS] [-m CACHE_MODE] [-s WxH] [-o] [COMMIT]
+# With -e, each run then goes on as the user who exports and sorts that list does: once the
+# window is idle again (its rows read in the background), every row selected and "Export
+# Playlist" answered (an M3U file with extended info), and, idle again, a click on the Title
+# header (opening_probe.cpp says how); with -a, the export comes at once after the opening,
+# the rows as the opening left them. Their medians follow the opening's.
+#
+#   bench/compare_opening.sh [-r ROUNDS] [-m CACHE_MODE] [-s WxH] [-o] [-e] [-a] [COMMIT]
 #     ROUNDS      rounds of both sides (default 5)
 #     CACHE_MODE  the playlist view's reading of rows, when not as installed (0, in the
 #                 background): 1 when played, 2 at once
@@ -25,13 +31,15 @@
 #     -o          Qt's offscreen platform instead of the virtual X display
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=5 mode=-1 screen=1280x1024 offscreen=""
-while getopts "r:m:s:o" opt; do
+rounds=5 mode=-1 screen=1280x1024 offscreen="" export="" atonce=0
+while getopts "r:m:s:oea" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
     m) mode=$OPTARG ;;
     s) screen=$OPTARG ;;
     o) offscreen=1 ;;
+    e) export=1 ;;
+    a) export=1 atonce=1 ;;
     *) sed -n '/^#   bench/,/^set -euo/p' "$0" | sed '$d' >&2; exit 2 ;;
   esac
 done
@@ -63,6 +71,11 @@ for side in old this; do
   mkdir -m 700 "$work/runtime-$side"
 done
 
+# A run's time at the most: an export waits for the rows' reading in the background.
+limit=300
+if [ -n "$export" ]; then limit=1200; fi
+export limit
+
 # One start of the program with the probe, its line on the standard output.
 run() {  # side
   local user=$work/user-$1
@@ -70,9 +83,10 @@ run() {  # side
   cp -a "$work/settings-$1" "$user/XDG_CONFIG_HOME"
   local program=(env HOME="$home" XDG_CONFIG_HOME="$user/XDG_CONFIG_HOME" XDG_DATA_HOME="$user/XDG_DATA_HOME"
     XDG_CACHE_HOME="$user/XDG_CACHE_HOME" XDG_STATE_HOME="$user/XDG_STATE_HOME" XDG_RUNTIME_DIR="$work/runtime-$1"
-    VANTOR2_UNATTENDED=1 LD_PRELOAD="$root/build/bin/opening_probe.so" "$(side_tree $1)/build/bin/Vantor2")
+    VANTOR2_UNATTENDED=1 ${export:+VANTOR2_PROBE_EXPORT=$work/exported-$1.m3u VANTOR2_PROBE_EXPORT_AT_ONCE=$atonce}
+    LD_PRELOAD="$root/build/bin/opening_probe.so" "$(side_tree $1)/build/bin/Vantor2")
   if [ -n "$offscreen" ]; then
-    QT_QPA_PLATFORM=offscreen timeout 300 "${program[@]}"
+    QT_QPA_PLATFORM=offscreen timeout "$limit" "${program[@]}"
     return
   fi
   # The window manager takes the screen before the program starts (a minute at the most).
@@ -84,7 +98,7 @@ run() {  # side
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
       sleep 0.1
     done
-    QT_QPA_PLATFORM=xcb timeout 300 "$@"
+    QT_QPA_PLATFORM=xcb timeout "$limit" "$@"
     rc=$?
     kill $wm 2>/dev/null
     exit $rc' run "${program[@]}"
@@ -104,7 +118,25 @@ for ((round = 1; round <= rounds; ++round)); do
     fi
     printf 'round %d  %-8s  Playlist Explorer: CPU %6.1f ms, without an answer %4d ms   the playlist: CPU %6.1f ms, without an answer %4d ms\n' \
       "$round" "$(side_name $side)" "$vcpu" "$vlongest" "$pcpu" "$plongest"
-    echo "$side $vcpu $vlongest $pcpu $plongest" >>"$results"
+    line="$side $vcpu $vlongest $pcpu $plongest"
+    if [ -n "$export" ]; then
+      # "... export thread_cpu_ms E longest_unanswered_ms F bytes B cursor_after_ms C sort thread_cpu_ms S
+      #  longest_unanswered_ms T"
+      read -r ecpu elongest bytes cursor scpu slongest < <(awk '{
+          for (i = 1; i < NF; ++i) v[$i] = v[$i] " " $(i + 1)
+          split(v["thread_cpu_ms"], c, " "); split(v["longest_unanswered_ms"], l, " ")
+          print c[3], l[3], v["bytes"], v["cursor_after_ms"], c[4], l[4] }' "$work/run.out")
+      if [ -z "$slongest" ]; then
+        cat "$work/run.out" >&2
+        tail -5 "$work/run-$side.log" >&2
+        echo "The run of $(side_name $side)'s program did not export and sort the playlist" >&2
+        exit 1
+      fi
+      printf 'round %d  %-8s  Export Playlist: CPU %6.1f ms, without an answer %4d ms (%s bytes, wait cursor %s ms after)   sort by Title: CPU %6.1f ms, without an answer %4d ms\n' \
+        "$round" "$(side_name $side)" "$ecpu" "$elongest" "$bytes" "$cursor" "$scpu" "$slongest"
+      line="$line $ecpu $elongest $scpu $slongest"
+    fi
+    echo "$line" >>"$results"
   done
 done
 
@@ -112,8 +144,14 @@ pick() { awk -v side="$1" -v col="$2" '$1 == side { print $col }' "$results" | m
 echo
 echo "Medians over $rounds rounds, the default playlist of 100,000 songs opened ($modeText, $(if [ -n "$offscreen" ]; then echo offscreen; else echo "$screen under openbox"; fi)):"
 printf '  %-62s %10s %10s %8s\n' "" "$commit" "$this" "ratio"
-for col in 2 3 4 5; do
+columns="2 3 4 5"
+if [ -n "$export" ]; then columns="$columns 6 7 8 9"; fi
+for col in $columns; do
   case $col in
+    6) what="Export Playlist of every row, window thread CPU (ms)" ;;
+    7) what="Export Playlist of every row, without an answer (ms)" ;;
+    8) what="the click on Title, window thread CPU (ms)" ;;
+    9) what="the click on Title, without an answer (ms)" ;;
     2) what="the Playlist Explorer's first visit, window thread CPU (ms)" ;;
     3) what="the Playlist Explorer's first visit, without an answer (ms)" ;;
     4) what="the playlist's card until painted, window thread CPU (ms)" ;;

@@ -7,7 +7,9 @@
 #
 #   older_build ROOT COMMIT BENCH NAME [TARGET ...]
 #     sets work (a temporary folder named after NAME, removed when the script ends), old
-#     (the older tree in it), results (an empty file in it for the rounds' figures),
+#     (the older tree in it; with OLDER_TREE set, that folder instead, made on the first run
+#     and kept with its build, so that later runs build only what changed), results (an
+#     empty file in it for the rounds' figures),
 #     older_commit and this_commit, and builds BENCH and the TARGETs (the program, say) in
 #     both trees
 #   older_build_tree TREE LOG TARGET ...
@@ -28,7 +30,7 @@ older_build() {
   shift 4
   this_commit=$(git -C "$older_root" rev-parse --short HEAD)
   work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
-  old=$work/tree
+  old=${OLDER_TREE:-$work/tree}
   results=$work/results
   : >"$results"
   trap older_build_cleanup EXIT
@@ -36,7 +38,18 @@ older_build() {
   trap 'exit 143' TERM
   echo "Building $older_bench${1:+ and $*} in $older_commit (in $old) and in this tree" \
     "($this_commit$(git -C "$older_root" diff --quiet HEAD || echo ', with changes'))"
-  git -C "$older_root" worktree add --detach "$old" "$older_commit" >/dev/null 2>&1
+  if [ -n "${OLDER_TREE:-}" ]; then
+    if [ ! -d "$old/.git" ] && [ ! -f "$old/.git" ]; then
+      git -C "$older_root" worktree add --detach "$old" "$older_commit" >/dev/null 2>&1
+    elif [ "$(git -C "$old" rev-parse --short HEAD)" != "$older_commit" ]; then
+      echo "$old holds $(git -C "$old" rev-parse --short HEAD), not $older_commit" >&2
+      exit 1
+    fi
+    # The benchmark's lines added by an earlier run go; this run's are added again below.
+    git -C "$old" checkout -q -- bench/CMakeLists.txt
+  else
+    git -C "$older_root" worktree add --detach "$old" "$older_commit" >/dev/null 2>&1
+  fi
   cp "$older_root/bench/$older_bench.cpp" "$old/bench/"
   local header
   for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$older_root/bench/$older_bench.cpp" | cut -d'"' -f2); do
@@ -49,7 +62,7 @@ older_build() {
 }
 
 older_build_cleanup() {
-  git -C "$older_root" worktree remove --force "$old" >/dev/null 2>&1 || true
+  if [ -z "${OLDER_TREE:-}" ]; then git -C "$older_root" worktree remove --force "$old" >/dev/null 2>&1 || true; fi
   git -C "$older_root" worktree prune >/dev/null 2>&1 || true
   rm -rf "$work"
 }

@@ -6,20 +6,39 @@
 //      painted;
 //   2. once the window is idle again, a click on the default playlist's card (the user's
 //      only playlist) -- until the playlist's list is painted.
+//   with VANTOR2_PROBE_EXPORT set to a file's path, then, on the list the user exports and
+//   sorts (once the window is idle again, its rows read in the background; at once, its
+//   rows as the opening left them, with VANTOR2_PROBE_EXPORT_AT_ONCE=1):
+//   3. every row selected ("Select All"), and "Export Playlist" answered as the user answers
+//      its dialog (an M3U file with extended info, into that path) -- until the command is
+//      through;
+//   4. once the window is idle again, a click on the list's Title header -- until the list
+//      is painted.
 // For each, the CPU time of the window's thread and the longest stretch in which that thread
 // answered nothing; then the window is closed as the user closes it and the program ends.
 // One line on the standard output:
 //   "view thread_cpu_ms <ms> longest_unanswered_ms <ms> playlist thread_cpu_ms <ms>
 //    longest_unanswered_ms <ms> entries <rows>"
-// or a line beginning "opening_probe:" that says why it could not.
+// with, for the export and the sort, " export thread_cpu_ms <ms> longest_unanswered_ms <ms>
+// bytes <size> cursor_after_ms <ms> sort thread_cpu_ms <ms> longest_unanswered_ms <ms>"
+// (cursor_after_ms: how long the wait cursor stayed after the command returned, -1 when it
+// was gone before), or a line beginning "opening_probe:" that says why it could not.
 //
 // It uses nothing of the program but its window's object names, which older builds have as
 // well, so bench/compare_opening.sh runs both builds' programs with this one module.
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -159,11 +178,102 @@ class Probe : public QObject {
     }
     UntilPainted([this, list] {
       Note("playlist ");
-      std::printf("%sentries %d\n", qPrintable(line_), list->model() ? list->model()->rowCount() : -1);
-      std::fflush(stdout);
-      if (QWidget* w = MainWindow()) w->close();
+      line_ += QStringLiteral("entries %1 ").arg(list->model() ? list->model()->rowCount() : -1);
+      exported_ = qEnvironmentVariable("VANTOR2_PROBE_EXPORT");
+      if (exported_.isEmpty()) return End();
+      next_ = [this, list] { ExportAll(list); };
+      if (qEnvironmentVariableIntValue("VANTOR2_PROBE_EXPORT_AT_ONCE") == 1) return next_();
+      // The rows are read in the background meanwhile: that may take minutes.
+      deadline_ = QDeadlineTimer(600000);
+      poll_.start();
     });
   }
+
+  void End() {
+    std::printf("%s\n", qPrintable(line_.trimmed()));
+    std::fflush(stdout);
+    if (QWidget* w = MainWindow()) w->close();
+  }
+
+  // Answers the export dialog once it shows: an M3U file with extended info, at exported_.
+  void AnswerExport() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog->objectName() != QLatin1String("ExportPLSToolBaseForm")) {
+      if (deadline_.hasExpired()) return Fail(QStringLiteral("the export dialog never showed"));
+      QTimer::singleShot(1, this, [this] { AnswerExport(); });
+      return;
+    }
+    auto* type = dialog->findChild<QComboBox*>(QStringLiteral("TypeComboBox"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("FilenameEdit"));
+    auto* folder = dialog->findChild<QLineEdit*>(QStringLiteral("FolderEdit"));
+    auto* extended = dialog->findChild<QCheckBox*>(QStringLiteral("ExtendedCheckBox"));
+    auto* relative = dialog->findChild<QCheckBox*>(QStringLiteral("RelativePathCheckBox"));
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    if (!type || !name || !folder || !extended || !relative || !ok || type->findText(QStringLiteral("m3u"), Qt::MatchFixedString) < 0)
+      return Fail(QStringLiteral("the export dialog lacks its fields"));
+    const QFileInfo target(exported_);
+    type->setCurrentIndex(type->findText(QStringLiteral("m3u"), Qt::MatchFixedString));
+    relative->setChecked(false);
+    extended->setChecked(true);
+    folder->setText(target.absolutePath());
+    name->setText(target.completeBaseName());
+    // The dialog names the file with the type as it lists it ("M3U").
+    exported_ = target.absolutePath() + u'/' + target.completeBaseName() + u'.' + type->currentText();
+    QFile::remove(exported_);
+    ok->click();
+  }
+
+  void ExportAll(QTreeView* List) {
+    QWidget* window = MainWindow();
+    auto* selectAll = window ? window->findChild<QAction*>(QStringLiteral("actSelectAll")) : nullptr;
+    auto* exportList = window ? window->findChild<QAction*>(QStringLiteral("actExportPlaylist")) : nullptr;
+    if (!selectAll || !exportList) return Fail(QStringLiteral("the window has no Select All or Export Playlist"));
+    List->setFocus();
+    QFile::remove(exported_);
+    deadline_ = QDeadlineTimer(60000);
+    selectAll->trigger();
+    QCoreApplication::processEvents();
+    Start();
+    QTimer::singleShot(1, this, [this] { AnswerExport(); });
+    exportList->trigger();  // through once the dialog is answered and the list written
+    QElapsedTimer cursor;
+    cursor.start();
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    // The wait cursor stays while work the command left goes on.
+    while (QGuiApplication::overrideCursor() && !deadline_.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    Note("export ");
+    line_ += QStringLiteral("bytes %1 cursor_after_ms %2 ")
+                 .arg(QFileInfo(exported_).size())
+                 .arg(waiting ? cursor.elapsed() : -1);
+    if (!QFileInfo::exists(exported_)) return Fail(QStringLiteral("the export wrote no file"));
+    next_ = [this, List] { SortByTitle(List); };
+    poll_.start();
+  }
+
+  void SortByTitle(QTreeView* List) {
+    QHeaderView* header = List->header();
+    int title = -1;
+    for (int c = 0; List->model() && c < List->model()->columnCount() && title < 0; ++c)
+      if (List->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Title")) title = c;
+    if (title < 0 || header->isSectionHidden(title)) return Fail(QStringLiteral("the list shows no Title column"));
+    List->scrollTo(List->model()->index(List->indexAt(QPoint(1, 1)).row(), title));
+    const QPoint at(header->sectionViewportPosition(title) + header->sectionSize(title) / 2, header->height() / 2);
+    paints_.Watch(List->viewport());
+    Start();
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+      QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(header->viewport(), &click);
+    }
+    UntilPainted([this] {
+      Note("sort ");
+      End();
+    });
+  }
+
+  QString exported_;
 };
 
 void StartProbe() { new Probe; }  // lives as long as the program

@@ -147,20 +147,19 @@ QString ATETaggedWithText(const TMP3Object& Tag) {
   return Text;
 }
 
-TNumberPair ParseNumberPair(const QString& Text) {
+TNumberPair StoredNumberPair(const QString& Text) {
   const auto number = [](const QString& Part) {
     bool Ok = false;
     const int Value = Part.trimmed().toInt(&Ok);
     return Ok ? Value : 0;
   };
-  TNumberPair Pair;
   const qsizetype Slash = Text.indexOf(u'/');
-  if (Slash < 0) {
-    Pair.First = Pair.Second = number(Text);
-    return Pair;
-  }
-  Pair.First = number(Text.left(Slash));
-  Pair.Second = number(Text.mid(Slash + 1));
+  if (Slash < 0) return {number(Text), 0};
+  return {number(Text.left(Slash)), number(Text.mid(Slash + 1))};
+}
+
+TNumberPair ParseNumberPair(const QString& Text) {
+  TNumberPair Pair = StoredNumberPair(Text);
   if (Pair.First != 0 && Pair.Second == 0) Pair.Second = Pair.First;
   return Pair;
 }

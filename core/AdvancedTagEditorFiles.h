@@ -69,6 +69,9 @@ struct TNumberPair {
   int Second = 0;
 };
 TNumberPair ParseNumberPair(const QString& Text);
+// The same text's numbers as stored: a single number n is n without a total, a second part
+// of 0 no total. A record's number written back from these reads back as it was stored.
+TNumberPair StoredNumberPair(const QString& Text);
 
 // The nearest index from From (exclusive) in Step's direction (+1 or -1) whose item can
 // be loaded (in the library-record mode every item can), -1 when none can.

@@ -387,6 +387,7 @@ void TKZRContainer::QuickFilter(const QString& FieldCaption, const QString& Lett
 std::vector<TKZRNode*> TKZRContainer::nodesToExport(bool SelectedOnly) const {
   if (SelectedOnly) return SelectedNodes();
   std::vector<TKZRNode*> all;
+  all.reserve(std::size_t(model_->Count()));
   for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n)) all.push_back(n);
   return all;
 }
@@ -460,7 +461,9 @@ void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const 
                                               bool SelectedOnly) {
   const QStringList parts = PlaylistTitleParts(Template);
   Playlist.Clear();
-  for (TKZRNode* n : nodesToExport(SelectedOnly)) {
+  const std::vector<TKZRNode*> nodes = nodesToExport(SelectedOnly);
+  Playlist.Entries.reserve(nodes.size());  // a long list's entries in one allocation
+  for (TKZRNode* n : nodes) {
     const QString title = ExportTitle(n, parts);  // first: it may fill the row
     Playlist.AddEntry(n->Data.FullPath(), title, n->Data.LengthSeconds);
   }

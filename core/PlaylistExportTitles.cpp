@@ -33,6 +33,7 @@ void FillPlaylistWriter(TPlaylistIOClass& Writer, const TPlaylistEx& Playlist, c
   const QStringList parts = PlaylistTitleParts(InfoFormat);
   TMP3Object reader;  // reused: each load empties it first
   Writer.Clear();
+  Writer.Entries.reserve(std::size_t(Playlist.GetCount()));
   Writer.PictureFile = Playlist.PictureFile;
   for (int i = 0; i < Playlist.GetCount(); ++i) {
     const TPlaylistItemEx* item = Playlist.GetItem(i);

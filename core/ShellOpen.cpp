@@ -19,6 +19,17 @@ bool isSafeLocalEntry(const QFileInfo& info) {
 
 }  // namespace
 
+QString ShellOpenRefusal(const QString& Path) {
+  if (isWebAddress(Path)) {
+    if (!QUrl(Path, QUrl::StrictMode).isValid()) return QStringLiteral("It is no valid web address.");
+    return {};
+  }
+  const QFileInfo info(Path);
+  if (Path.isEmpty() || !info.exists()) return QStringLiteral("The file is not there.");
+  if (!isSafeLocalEntry(info)) return QStringLiteral("It would start a program, which is never done from here.");
+  return {};
+}
+
 bool ShellOpen(const QString& Path) {
   if (isWebAddress(Path)) {
     const QUrl url(Path, QUrl::StrictMode);

@@ -978,13 +978,16 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   RegVantor->SetPlaylistExportLastPath(options.Folder);
   const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
 
+  bool saved = false;
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
   {
-    // A long list's rows not read yet are read for their titles.
+    // A long list's rows not read yet are read for their titles, then the file is written:
+    // the wait cursor stays until both are through, and goes before what the write met is said.
     const WaitCursor busy;
     Container.ExportSelectionToPlaylist(*writer, titleTemplate, !options.WholeList);
+    saved = writer->SaveToFile(options.TargetFileName);
   }
-  return SavePlaylistFileReported(*writer, options.TargetFileName);
+  return ReportPlaylistSave(saved, *writer, options.TargetFileName);
 }
 
 // Folder shortcuts

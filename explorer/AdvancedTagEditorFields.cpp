@@ -322,6 +322,8 @@ void TAdvancedTagEditorForm::LoadDatabaseRecord() {
     LoadATEItemTags(T, QString(), CurrentID3v2Cache(), QString());
     LoadID3v1Page(T);
     LoadID3v2Pages(T);
+    RecordTrack_ = {T.GetCurrentTrack(), T.GetTotalTracks()};
+    RecordCD_ = {T.GetCurrentCD(), T.GetTotalCDs()};
     return;
   }
   TVantorDataModule* Library = MainForm ? MainForm->GetVantorDataModule() : nullptr;
@@ -365,6 +367,9 @@ void TAdvancedTagEditorForm::LoadDatabaseRecord() {
   year(fldOriginalReleaseYear, R.OrgYear);
   if (!fldMediaType->Locked())
     fldMediaType->LoadItemIndex(indexOr0(fldMediaType, TMediaObject().CodeToName(R.Media)));
+  RecordTrack_ = StoredNumberPair(R.Track);
+  // A disc is stored "nn/mm" whole ("02/00" would be no better than the panel's "02/02").
+  RecordCD_ = ParseNumberPair(R.CD);
   const TNumberPair Track = ParseNumberPair(R.Track);
   LoadTrackPanel(fldTrack, Track.First != 0 || Track.Second != 0, Track.First, Track.Second,
                  actAutoIncTrackNumber->isChecked() && !FirstFile);
@@ -441,6 +446,25 @@ void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
   }
 }
 
+void TAdvancedTagEditorForm::WriteNumbers(TMP3Object& T, TKZRTrack* Panel, const TNumberPair& Stored, bool Track) {
+  if (Track) T.RemoveTrack();
+  else T.RemoveCD();
+  // A library record is written whole from the pages; a number the user left alone goes back
+  // as it was stored, not as the panel shows it (a lone "01" shows as 1/1).
+  const bool Untouched = ModeRecords() && !DiffersFromLoad(Panel);
+  const TNumberPair Numbers =
+      Untouched ? Stored : TNumberPair{Panel->SaveField() ? Panel->CurrentTrack() : 0, Panel->TotalTrack()};
+  // A number whose write flag is off is no frame.
+  if ((Untouched && Stored.First == 0 && Stored.Second == 0) || (!Untouched && !Panel->SaveField())) return;
+  if (Track) {
+    T.SetTrackNumber(Numbers.First);
+    T.SetTrackCount(Numbers.Second);
+  } else {
+    T.SetCDNumber(Numbers.First);
+    T.SetCDCount(Numbers.Second);
+  }
+}
+
 void TAdvancedTagEditorForm::WriteAlbumPage(TMP3Object& T) {
   if (FieldChanged(fldAlbumSortName)) T.SetAlbumSortOrder(fldAlbumSortName->EditText());
   if (FieldChanged(fldAlbumTitle)) T.SetAlbum(fldAlbumTitle->EditText());
@@ -449,21 +473,8 @@ void TAdvancedTagEditorForm::WriteAlbumPage(TMP3Object& T) {
     if (fldMediaType->EditText().isEmpty()) T.RemoveMedia();
     else T.SetMediaType(fldMediaType->EditText());
   }
-  // A number whose write flag is off is no frame.
-  if (FieldChanged(fldTrack)) {
-    T.RemoveTrack();
-    if (fldTrack->SaveField()) {
-      T.SetTrackNumber(fldTrack->CurrentTrack());
-      T.SetTrackCount(fldTrack->TotalTrack());
-    }
-  }
-  if (FieldChanged(fldCD)) {
-    T.RemoveCD();
-    if (fldCD->SaveField()) {
-      T.SetCDNumber(fldCD->CurrentTrack());
-      T.SetCDCount(fldCD->TotalTrack());
-    }
-  }
+  if (FieldChanged(fldTrack)) WriteNumbers(T, fldTrack, RecordTrack_, true);
+  if (FieldChanged(fldCD)) WriteNumbers(T, fldCD, RecordCD_, false);
   if (FieldChanged(fldReleaseYear) || FieldChanged(fldReleaseDate)) {
     if (fldReleaseYear->IsEmpty()) {
       T.RemoveReleaseTime();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/AdvancedTagEditorFiles.h"
 #include "core/ToolBaseFormUnit.h"
 #include "core/ToolFileList.h"
 #include "core/VantorInterfaceUnit.h"
@@ -343,6 +344,11 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
 
   std::unique_ptr<TLANObject> Languages_;
   QHash<const QObject*, QString> LoadedValues_;
+  // A library record's track and disc numbers as stored ("01" is track 1 without a total,
+  // which the panel shows as 1/1; a disc is stored with its total): what an untouched panel
+  // writes back.
+  TNumberPair RecordTrack_, RecordCD_;
+  void WriteNumbers(TMP3Object& T, TKZRTrack* Panel, const TNumberPair& Stored, bool Track);
   // The fields and lists the user changed on each item, gathered at every save of its pages:
   // what is written again on the file as another program left it, when the user loads it
   // again after a refused save.

@@ -86,14 +86,23 @@ void TVantorMainForm::SetUpTrayIcon() { TrayIcon->SetupTrayIcon(StandardDataModu
 
 // ---- Help and links
 
-void TVantorMainForm::actHelpExecute() {
-  if (!ShellOpen(HelpFile_))
-    platform::dialogs().MessageDlg(QStringLiteral("The help file \"%1\" could not be opened.").arg(HelpFile_),
-                                   platform::MsgType::Information, platform::MsgButton::OK);
+void TVantorMainForm::OpenOrSay(const QString& Path, const QString& What) {
+  if (ShellOpen(Path)) return;
+  // Nothing opens and nothing else would say so: the desktop found no program (no browser,
+  // no xdg-open), or the path was refused.
+  const QString refusal = ShellOpenRefusal(Path);
+  const QString why = !refusal.isEmpty()
+                          ? refusal
+                          : QStringLiteral("No program to show it was found (a web browser, opened through xdg-open).");
+  platform::dialogs().MessageDlg(QStringLiteral("%1 could not be opened:\r%2\r\r%3").arg(What, Path, why),
+                                 platform::MsgType::Information, platform::MsgButton::OK);
 }
 
+void TVantorMainForm::actHelpExecute() { OpenOrSay(HelpFile_, QStringLiteral("The help file")); }
+
 void TVantorMainForm::ReleaseNotes1Click() {
-  ShellOpen(TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("Read Me/readme.htm"));
+  OpenOrSay(TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("Read Me/readme.htm"),
+            QStringLiteral("The release notes"));
 }
 
 void TVantorMainForm::actAboutExecute() {
@@ -106,7 +115,7 @@ void TVantorMainForm::OpenLink(const QString& SettingName, const QString& Defaul
   // The addresses are settings, so a moved site needs no new program.
   const QString address = StandardDataModule_->RegVantor->ReadString(
       TRegVantor::RootKey() + QStringLiteral("\\Preferences"), SettingName + QStringLiteral(" Address"), Default);
-  ShellOpen(address);
+  OpenOrSay(address, QStringLiteral("The web page"));
 }
 
 // ---- Preferences

@@ -318,6 +318,8 @@ class TVantorMainForm : public QMainWindow,
   void SplitterrmPanelResize(int Width);
   void SetUpTrayIcon();
   void OpenLink(const QString& SettingName, const QString& Default);
+  // Opens Path with the desktop's program, or says in one message why it could not.
+  void OpenOrSay(const QString& Path, const QString& What);
   void CreateComponents();
   TMainFormFolderView* FolderView() const;
 

@@ -62,6 +62,7 @@ bool TM3UClass::SaveToFile(const QString& fileName) {
   if (!CheckWritablePaths()) return false;
   const QString base = QFileInfo(fileName).absolutePath();
   QStringList lines;
+  lines.reserve(qsizetype(Entries.size()) * (Extended ? 2 : 1) + 1);
   if (Extended) {
     lines << (PictureFile.isEmpty()
                   ? QString(kHeader)

@@ -102,6 +102,7 @@ bool TPLSClass::SaveToFile(const QString& fileName) {
   if (!CheckWritablePaths()) return false;
   const QString base = QFileInfo(fileName).absolutePath();
   QStringList lines{QStringLiteral("[playlist]")};
+  lines.reserve(qsizetype(Entries.size()) * (Extended ? 3 : 1) + 3);
   int number = 0;
   for (const TPlaylistIOEntry& e : Entries) {
     ++number;

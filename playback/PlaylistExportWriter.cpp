@@ -22,7 +22,11 @@ std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, 
 }
 
 bool SavePlaylistFileReported(TPlaylistIOClass& Writer, const QString& FileName) {
-  if (Writer.SaveToFile(FileName)) {
+  return ReportPlaylistSave(Writer.SaveToFile(FileName), Writer, FileName);
+}
+
+bool ReportPlaylistSave(bool Saved, const TPlaylistIOClass& Writer, const QString& FileName) {
+  if (Saved) {
     platform::warnSavedFileNotes(FileName, Writer.WriteNotes());
     return true;
   }

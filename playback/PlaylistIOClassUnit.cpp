@@ -83,6 +83,7 @@ bool TPlaylistIOClass::AddReadEntries(const std::vector<TPlaylistIOEntry>& writt
 }
 
 bool TPlaylistIOClass::Write(const QString& fileName, const QByteArray& contents) {
+  if (Writing) Writing(fileName);
   QString why;
   if (!platform::safeWriteFile(fileName, contents, &why, &notes_))
     return Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/safe_write.h"
@@ -40,6 +41,9 @@ class TPlaylistIOClass {
     Skipped.clear();
   }
   void AddEntry(const QString& path, const QString& title, qint32 length);
+  // Called, when set, on the thread that writes a playlist file, with its name, just before
+  // the file is written: a test sees what the program shows the user meanwhile.
+  static inline std::function<void(const QString&)> Writing;
   void GetPaths(QStringList& strings) const;
   QString ErrorText() const { return error_; }
   // After a save that went through: what the user must hear of it (the attributes of the file

@@ -15,6 +15,7 @@
 
 #include "core/FirstInstance.h"
 #include "core/PlaylistExportTitles.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/SafeFileName.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -284,7 +285,14 @@ bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx
   // An M3U file names the playlist's picture in its header line, which only the extended
   // form has.
   const bool extended = options.Extended || (options.Format == TExportPlaylistOptions::M3U && !Playlist.PictureFile.isEmpty());
+  bool saved = false;
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, extended, options.Relative);
-  FillPlaylistWriter(*writer, Playlist, settings.GetPlaylistExportInfoFormat());
-  return SavePlaylistFileReported(*writer, options.TargetFileName);
+  {
+    // Every entry's tags are read for its title, then the file is written: the wait cursor
+    // stays until both are through, and goes before what the write met is said.
+    const WaitCursor busy;
+    FillPlaylistWriter(*writer, Playlist, settings.GetPlaylistExportInfoFormat());
+    saved = writer->SaveToFile(options.TargetFileName);
+  }
+  return ReportPlaylistSave(saved, *writer, options.TargetFileName);
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTreeView>
 #include <algorithm>
@@ -177,9 +178,17 @@ void TKZRPLSContainer::initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Ite
 }
 
 bool TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName) {
-  // The load empties the reader first: nothing of the previous file shows for this one.
   ++tagReads_;
-  if (!reader_->QuickLoadFromFile(FileName, true, true, false, true) && reader_->FileHeld) return false;
+  return fillFromLoad(Data, FileName, loadFile(FileName));
+}
+
+bool TKZRPLSContainer::loadFile(const QString& FileName) {
+  // The load empties the reader first: nothing of the previous file shows for this one.
+  return reader_->QuickLoadFromFile(FileName, true, true, false, true);
+}
+
+bool TKZRPLSContainer::fillFromLoad(TKZRNodeData& Data, const QString& FileName, bool Loaded) {
+  if (!Loaded && reader_->FileHeld) return false;
   Data = TKZRNodeData();
   FillRecordFromObject(Data, *reader_, FileName, dateMask_);
   Data.ItemType = 0;
@@ -189,8 +198,12 @@ bool TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName)
 void TKZRPLSContainer::readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item) {
   TKZRNodeData& d = Node->Data;
   if (Item) Node->Index = Item->Index;
-  if (QFileInfo(FileName).isFile()) {
-    if (fillFromFile(d, FileName)) return;
+  // The load's own opening finds the file: only a load that failed looks whether there is
+  // one (a long list's export reads tens of thousands of rows this way).
+  const bool loaded = loadFile(FileName);
+  if (loaded || reader_->FileHeld || QFileInfo(FileName).isFile()) {
+    ++tagReads_;
+    if (fillFromLoad(d, FileName, loaded)) return;
     // Held by another program: what the row shows before its file is read, busy.
     const int length = Item ? Item->Length : d.LengthSeconds;
     d = TKZRNodeData();
@@ -229,12 +242,22 @@ void TKZRPLSContainer::InitItem(TKZRNode* Node) {
   if (item) readItemTags(Node, item->FileName, item);
 }
 
+void TKZRPLSContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template,
+                                                 bool SelectedOnly) {
+  const qint64 reads = tagReads_;
+  exporting_ = true;
+  const auto through = qScopeGuard([this] { exporting_ = false; });
+  TKZRContainer::ExportSelectionToPlaylist(Playlist, Template, SelectedOnly);
+  // One repaint for the rows read rather than a change told for each of a long list's rows.
+  if (tagReads_ != reads) model_->RefreshAll();
+}
+
 QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) {
   const TPlaylistItemEx* item = playlist_ ? itemOf(Node) : nullptr;
   if (!item) return TKZRContainer::ExportTitle(Node, Parts);
   if (!Node->Data.TagsRead && !Node->Data.Held) {
     readItemTags(Node, item->FileName, item);
-    model_->Refresh(Node);
+    if (!exporting_) model_->Refresh(Node);
   }
   std::optional<TKZRNodeData> whole;
   // A file another program holds has no tags to give yet: its entry keeps the title it has.

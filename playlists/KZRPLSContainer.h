@@ -124,6 +124,10 @@ class TKZRPLSContainer : public TKZRContainer {
   QString ExportTitle(TKZRNode* Node, const QStringList& Parts) override;
   void ReadHeldRow(TKZRNode* Node) override;
 
+ public:
+  // The rows read for their titles are shown again once, together, when the export is through.
+  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template, bool SelectedOnly) override;
+
  private:
   // The row's playlist item; nullptr when it has none.
   TPlaylistItemEx* itemOf(const TKZRNode* Node) const;
@@ -135,6 +139,10 @@ class TKZRPLSContainer : public TKZRContainer {
   void readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item);
   // False, with Data as it was, when another program holds the file.
   bool fillFromFile(TKZRNodeData& Data, const QString& FileName);
+  // fillFromFile in its two steps: the file's load (whether it loaded), then the row filled
+  // from what it read (false, the row untouched, when another program holds the file).
+  bool loadFile(const QString& FileName);
+  bool fillFromLoad(TKZRNodeData& Data, const QString& FileName, bool Loaded);
   void setPath(TKZRNodeData& Data, const QString& FileName) const;
   // One background step: reads the row at the cursor; false when the last row is passed.
   bool idleRead();
@@ -165,5 +173,6 @@ class TKZRPLSContainer : public TKZRContainer {
   bool allCached_ = false;
   bool readsAfterPaint_ = false;  // the reading waits for the list's next paint
   qint64 tagReads_ = 0;
+  bool exporting_ = false;  // inside ExportSelectionToPlaylist
   bool removingUnavailable_ = false;
 };

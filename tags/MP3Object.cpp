@@ -579,9 +579,11 @@ QString copyNotBegunText(const QString& Name, const QString& Heading, const QStr
   const platform::LinkEnd End = platform::followLinks(Name);
   const QString Folder = QFileInfo(End.path.isEmpty() ? Name : End.path).absolutePath();
   if (::access(QFile::encodeName(Folder).constData(), W_OK) == 0) return Heading + Why;
-  return QStringLiteral("The tag of %1 was not saved: its folder %2 cannot be written (%3), and this change needs a "
-                        "new copy of the file made in that folder. The file was left unchanged.")
-      .arg(Name, Folder, QString::fromLocal8Bit(std::strerror(errno)));
+  // The folder is named, not the file: a command over many songs there meets the one fault
+  // for each, which its report tells once with how many times (the command lists the files).
+  return QStringLiteral("A tag was not saved: the folder %1 cannot be written (%2), and this change needs a new copy "
+                        "of the file made in that folder. The file was left unchanged.")
+      .arg(Folder, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 }  // namespace

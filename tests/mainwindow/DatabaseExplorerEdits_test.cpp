@@ -86,6 +86,20 @@ sys.stdout.write(row[0] if row else '(no record)')
     return r.out;
   }
 
+  // A column of the library's record as python's sqlite3 reads it.
+  QString StoredText(qint64 id, const char* column) const {
+    const PeerResult r = runPython(R"(
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+row = db.execute('select %s from tblDetail where id = ?' % sys.argv[3], (int(sys.argv[2]),)).fetchone()
+sys.stdout.write('(no record)' if not row else '(null)' if row[0] is None else str(row[0]))
+)",
+                                   {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(id),
+                                    QString::fromLatin1(column)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    return r.out;
+  }
+
   // The list's column of a caption, -1 when it shows none.
   static int ColumnOf(TKZRContainer& list, const QString& caption) {
     const QAbstractItemModel* model = list.Model();
@@ -321,6 +335,41 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheCustomViewStillListsTh
   ASSERT_NO_FATAL_FAILURE(EditTitleThroughEditDatabaseContents(*form, list, *listView, row, QStringLiteral("Tune 4"),
                                                                QStringLiteral("Tune 4 edited")));
   EXPECT_EQ(view->DBECustomViewFrame1->GetSelectedValue(), QStringLiteral("Artist A"));
+}
+
+// "Edit Database Contents" writes a record whole from its pages: the track and disc numbers
+// the user left alone are stored as they were ("01" is track 1 without a total, which the
+// panel shows as 1/1), whatever else was edited.
+TEST_F(DatabaseExplorerEdits, EditDatabaseContentsKeepsTheNumbersLeftAlone) {
+  const QStringList files = TaggedFiles(3);
+  auto form = Open();
+  TDBEViewBaseFrame* view = OpenOnAlbum(*form, files);
+  ASSERT_NE(view, nullptr);
+  TKZRDBEContainer& list = *view->Container();
+  auto* listView = Named<QTreeView>(*form, "DBEListView");
+  ASSERT_NE(listView, nullptr);
+  struct Case {
+    const char* file;
+    QString track, cd;
+  };
+  const Case cases[] = {{"song01.mp3", QStringLiteral("01"), QString()},
+                        {"song02.mp3", QStringLiteral("03/12"), QStringLiteral("02/05")},
+                        {"song03.mp3", QStringLiteral("07"), QStringLiteral("01/02")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const int row = RowOf(list, QString::fromLatin1(c.file));
+    ASSERT_GE(row, 0);
+    const qint64 id = list.Model()->Node(row)->Data.ID;
+    form->GetVantorDataModule()->Database().execute(QStringLiteral("UPDATE tblDetail SET track = ?, cd = ? WHERE id = ?"),
+                                                    {c.track, c.cd, id});
+    const QString was = StoredTitle(id);
+    ASSERT_NO_FATAL_FAILURE(
+        EditTitleThroughEditDatabaseContents(*form, list, *listView, row, was, was + QStringLiteral(" edited")));
+    EXPECT_EQ(StoredText(id, "track"), c.track);
+    EXPECT_EQ(StoredText(id, "cd"), c.cd);
+    shownTitles.clear();
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // - a tag saved into a song in a folder that cannot be written, the tag grown or the song held
 //   open by another program (the refusal began with "Error reading MPEG (RePad). 0 bytes
 //   read." or "... could not be opened");
-// - the ID3v2 tags removed from thirty songs in such a folder (a box a song, then the list);
+// - the ID3v2 tags removed from thirty songs in such a folder (a box a song, then the list;
+//   later one fault named for each of ten songs instead of once with how many times);
 // - a tag grown in a folder whose path is one word wider than the screen (the box grew past it).
 // Each case runs as the test OneMessageOnTheScreen.<case> in a run of this program on a screen
 // of that size (support/screen_size.h); a picture of each box is saved
@@ -179,10 +180,11 @@ class OneMessageOnTheScreen : public QuickTagEditorWindow {
     QCoreApplication::processEvents();
     ExpectOneFittingBox();
     const QString Text = watch_->Texts().value(0);
-    // The files not written first, ten of them named; then why, once a file for ten of them.
+    // The files not written first, ten of them named; then why, once, with how many times.
     EXPECT_TRUE(Text.startsWith(QStringLiteral("The tags of these files could not be written:"))) << Text.toStdString();
     EXPECT_TRUE(Text.contains(QStringLiteral("... and 20 more"))) << Text.toStdString();
-    EXPECT_TRUE(Text.contains(QStringLiteral("folder %1 cannot be written").arg(folder))) << Text.toStdString();
+    EXPECT_EQ(Text.count(QStringLiteral("folder %1 cannot be written").arg(folder)), 1) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("(30 times)"))) << Text.toStdString();
     for (int I = 0; I < Files.size(); ++I) EXPECT_EQ(readFileBytes(Files[I]), Before[I]) << Files[I].toStdString();
   }
 
@@ -223,7 +225,7 @@ class OneMessageOnTheScreen : public QuickTagEditorWindow {
     ExpectOneFittingBox();
     const QString Text = watch_->Texts().value(0);
     // What happened, first and plainly: nothing saved, because the folder cannot be written.
-    EXPECT_TRUE(Text.startsWith(QStringLiteral("The tag of %1 was not saved: its folder").arg(File))) << Text.toStdString();
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("A tag was not saved: the folder %1").arg(folder))) << Text.toStdString();
     EXPECT_TRUE(Text.contains(QStringLiteral("folder %1 cannot be written").arg(folder))) << Text.toStdString();
     for (const char* Misleading : {"RePad", "could not be opened", "bytes read"})
       EXPECT_FALSE(Text.contains(QLatin1String(Misleading))) << Text.toStdString();

@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +37,7 @@
 #include "support/event_wait.h"
 #include "tags/id32_class.h"
 #include "playback/PlaylistClassUnit.h"
+#include "playback/PlaylistIOClassUnit.h"
 #include "playlists/ExportMultiplePlaylistsToolFormUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
 #include "playlists/ImportPLSToolBaseFormUnit.h"
@@ -669,6 +673,47 @@ TEST_F(PlaylistFiles, ATitlePastTheFramesAListReadsIsExported) {
   ASSERT_TRUE(QDir().mkpath(all));
   ExportMultiple(*manager, QStringLiteral("M3U"), all);
   EXPECT_EQ(ReadByPython(QStringLiteral("m3u"), all + QStringLiteral("/Past.M3U")), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The wait cursor of an export stays until its file is written, and is gone once the
+// command is through: the playlist view's "Export Playlist" of every row and the manager's
+// "Export Selected Playlist" (each reads the songs' tags for their titles, then writes).
+TEST_F(PlaylistFiles, TheExportsWaitCursorLastsUntilTheFileIsWritten) {
+  auto form = Open();
+  form->show();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const qint32 id = MakePlaylist(*form, QStringLiteral("Waited"));
+  manager->RefreshList();
+  ASSERT_TRUE(manager->SelectPlaylistID(id));
+  form->SelectPlaylist(id);
+  ASSERT_EQ(form->GetActiveContainer()->GetCount(), files.size());
+
+  QStringList written;  // each file written, with the cursor shown then
+  TPlaylistIOClass::Writing = [&written](const QString& File) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    written << QFileInfo(File).fileName() + (cursor && cursor->shape() == Qt::WaitCursor ? " waiting" : " idle");
+  };
+  const auto forget = qScopeGuard([] { TPlaylistIOClass::Writing = nullptr; });
+
+  Named<QAction>(*form->Commands, "actSelectAll")->trigger();
+  WhenShown<TExportPLSToolBaseForm>([&](TExportPLSToolBaseForm& dialog) {
+    dialog.TypeComboBox->setCurrentText(QStringLiteral("M3U"));
+    dialog.ExtendedCheckBox->setChecked(true);
+    dialog.SetFolder(lists);
+    dialog.FilenameEdit->setText(QStringLiteral("view"));
+    dialog.btnOK->click();
+  });
+  Named<QAction>(*form->Commands, "actExportPlaylist")->trigger();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor outlives the command";
+  Export(*manager, id, QStringLiteral("M3U"), false, true, lists, QStringLiteral("manager"));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor outlives the command";
+  EXPECT_EQ(written, QStringList({QStringLiteral("view.M3U waiting"), QStringLiteral("manager.M3U waiting")}));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
 }
 
 }  // namespace

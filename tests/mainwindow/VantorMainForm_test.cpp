@@ -565,3 +565,32 @@ TEST_F(MainWindowLifeCycle, TheLinksOpenTheirAddressesFromTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the desktop has no program to open a page with (no browser, no xdg-open: Qt's
+// offscreen platform opens nothing), each help entry says so in one message naming what it
+// tried, rather than doing nothing without a word.
+TEST_F(MainWindowLifeCycle, TheHelpEntriesSayOnceWhenNothingOpensThem) {
+  auto form = Open();
+  auto settings = Stored();
+  settings->WriteString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Website Address"),
+                        QStringLiteral("https://moved.example.net/"));
+  const QString notes = TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("Read Me/readme.htm");
+  const std::pair<QAction*, QString> entries[] = {
+      {form->ReleaseNotes1, notes},
+      {form->actVantorWebSite, QStringLiteral("https://moved.example.net/")},
+      {form->Support1, QStringLiteral("https://vantor2.example.org/support/")},
+      {form->CDDBWebSite1, QStringLiteral("https://gnudb.org/")}};
+  for (const auto& [entry, path] : entries) {
+    SCOPED_TRACE(entry->objectName().toStdString());
+    dialogs.shown.clear();
+    entry->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('|').toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(path)) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("could not be opened"))) << dialogs.shown[0].toStdString();
+  }
+}
+
+}  // namespace
