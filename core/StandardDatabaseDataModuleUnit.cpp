@@ -769,21 +769,28 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   // What the text writer has in hand is broken off: the texts that wait are written here.
   if (TextWriter) TextWriter->Halt();
   TakeTextsWrittenAside();
-  try {
-    platform::Savepoint all(*Connection);
-    std::vector<TPlaylistEx*> every;
-    for (const auto& playlist : Playlists) every.push_back(playlist.get());
-    EntryStore->IdsFromTable();
-    WritePlaylistRows(every, true);
-    WriteWaitingTexts();
-    EntryStore->TakeBatch().Run(*Connection);
-    all.release();
-  } catch (...) {
-    EntryStore->Discarded();
-    if (general) general->CloseProgress();
-    throw;
+  // Rows this write stores itself (an add under way, appended whole just now) leave a long
+  // playlist's texts waiting, and no moment later comes: a second round writes them.
+  for (bool rows = true;; rows = false) {
+    try {
+      platform::Savepoint all(*Connection);
+      if (rows) {
+        std::vector<TPlaylistEx*> every;
+        for (const auto& playlist : Playlists) every.push_back(playlist.get());
+        EntryStore->IdsFromTable();
+        WritePlaylistRows(every, true);
+      }
+      WriteWaitingTexts();
+      EntryStore->TakeBatch().Run(*Connection);
+      all.release();
+    } catch (...) {
+      EntryStore->Discarded();
+      if (general) general->CloseProgress();
+      throw;
+    }
+    EntryStore->Committed();
+    if (!rows || !PlaylistTextsWait()) break;
   }
-  EntryStore->Committed();
   TextsTimer.stop();
   if (general) general->CloseProgress();
 }

@@ -260,7 +260,8 @@ class TStandardDatabaseDataModule : public QObject {
   // reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
   // At exit: every playlist's row and what changed in its entries, and the texts that wait,
-  // in one transaction.
+  // in one transaction; the texts that write made wait (a long playlist's rows stored by it)
+  // in a second one, so that none is left waiting for the next start.
   void SavePlaylists();
   // The texts of long playlists that wait behind their entries (see TPlaylistEntryStore::
   // Write), written now on this thread in a transaction of their own (a write of them under

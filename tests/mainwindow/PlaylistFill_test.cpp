@@ -30,6 +30,7 @@
 #include "platform/database.h"
 #include "support/case_name.h"
 #include "support/event_wait.h"
+#include "support/older_build.h"
 #include "support/qstring_print.h"
 #include "support/row_writer_gate.h"
 #include "support/stored_playlists.h"
@@ -581,6 +582,47 @@ TEST_P(PlaylistFillExit, AnAddUnderWayIsStoredWholeByTheExit) {
   EXPECT_EQ(appendedAfter, int(files.size())) << "entries in the playlist at the end";
   EXPECT_EQ(cursorAfter, nullptr) << "a busy cursor stays after the exit";
   EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files) << "the rows after the exit";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// A default playlist long enough that its texts follow its entries a moment later (by a
+// writer of their own); the window is closed while "Add To Default Playlist" of seven tracks
+// looks for the files. The exit stores the seven with the rest, rows and texts alike: an
+// older build that reads the file next (python's sqlite3 here) reads them too, and no texts
+// are left waiting for the next start.
+TEST_F(PlaylistFill, AnAddTheExitFinishesIsInALongPlaylistsTextsToo) {
+  TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  QStringList expected;
+  for (int i = 0; i < 12000; ++i) expected << QStringLiteral("/music/a long folder/%1 - a song with a long title.mp3").arg(i);
+  for (const QString& file : expected) playlist->Add(file, 1);
+  ASSERT_TRUE(Standard().SavePlaylist(playlist->ID));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Standard().PlaylistTextsWait(); }, kEventCeilingMs));
+  const QString name = playlist->DisplayName;
+  const qint32 id = playlist->ID;
+  QStringList files;
+  const TPlaylistEx* shown = nullptr;
+  QLabel* status = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SevenSongsSelected(files, shown, status));
+  expected << files;
+
+  const int lookedForAtOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  const auto restore = qScopeGuard([&] { TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce; });
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  form->close();
+  Settle();
+  EXPECT_EQ(playlist->GetCount(), expected.size()) << "entries in the playlist at the end";
+  form.reset();
+
+  // The last few compared, which a failure prints, besides the whole.
+  const auto tail = [](const QStringList& Files) { return Files.mid(Files.size() - 9); };
+  const QStringList rows = StoredFileNames(ReadStoredPlaylist(DatabasePath(), id));
+  EXPECT_EQ(tail(rows), tail(expected)) << "the rows after the exit";
+  EXPECT_TRUE(rows == expected) << "the rows after the exit: " << rows.size() << " of " << expected.size();
+  const QStringList texts = OlderBuildWouldRead(DatabasePath(), name);
+  EXPECT_EQ(tail(texts), tail(expected)) << "the texts after the exit";
+  EXPECT_TRUE(texts == expected) << "the texts after the exit: " << texts.size() << " of " << expected.size();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
