@@ -51,28 +51,35 @@ print("" if row is None else row[0])
   }
 };
 
-// Watches the window's events while a command runs: counts them, and when the database's wait
-// sign shows, runs OnSign once (which lets the holder go, or presses Stop Waiting).
+// Watches the window's events while a command runs: counts them, and each time the database's
+// wait sign shows, runs OnSign (which lets the holder go, or presses Stop Waiting).
 class SignWatch {
  public:
   explicit SignWatch(std::function<void(QPushButton* Stop)> OnSign) : onSign_(std::move(OnSign)) {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       ++answered;
-      if (seen) return;
       QPushButton* stop = DatabaseWaitStopButton();
-      if (!stop) return;
+      if (!stop) {
+        actedOnShown_ = false;
+        return;
+      }
+      if (actedOnShown_) return;
+      actedOnShown_ = true;
+      ++signs;
       seen = true;
       onSign_(stop);
     });
     timer_.start();
   }
   int answered = 0;
+  int signs = 0;  // the times the sign showed
   bool seen = false;
 
  private:
   std::function<void(QPushButton*)> onSign_;
   QTimer timer_;
+  bool actedOnShown_ = false;
 };
 
 }  // namespace
