@@ -28,6 +28,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/steady_read.h"
 #include "playback/ExportPlaylistDialog.h"
 #include "playback/FMODClassUnit.h"
 #include "playback/PlaylistExportWriter.h"
@@ -843,6 +844,12 @@ TStandardDatabaseDataModule::TPlaylistStoreWork TStandardDatabaseDataModule::Pla
 }
 
 void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
+  // Not inside a write that waits for another program's lock (it runs the window's events):
+  // a moment later.
+  if (platform::isWaitingForFile()) {
+    TextsTimer.start();
+    return;
+  }
   if (!TextWriter) {
     WriteWaitingTextsNow();
     return;
