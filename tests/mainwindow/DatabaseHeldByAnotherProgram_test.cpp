@@ -1,8 +1,8 @@
 // The standard database held by another program -- python's sqlite3 in a process of its own,
 // with a transaction begun BEGIN IMMEDIATE, as a backup tool or an SQL shell holds it --
 // while the real main window starts and ends:
-// - a start that finds nothing to write only reads: the window opens with its playlists and
-//   shows no wait;
+// - a start that finds nothing to write only reads, in the standard database and in the
+//   library: the window opens with its playlists and shows no wait;
 // - a start that must write (no playlist yet, a database of a build before the playlist
 //   store) shows that it waits, the window's events going on meanwhile, and goes on once the
 //   holder lets go -- or, stopped, ends with the message that says so, the file untouched;
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/SettingsWaitSign.h"
+#include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
 #include "support/database_lock_holder.h"
 #include "support/qstring_print.h"
@@ -86,8 +87,10 @@ class SignWatch {
 
 TEST_F(DatabaseHeld, AStartWithNothingToWriteOnlyReadsAndOpensTheWindow) {
   ASSERT_NO_FATAL_FAILURE(FirstRun());
-  DatabaseLockHolder holder;
+  // Both of the program's databases: the standard one and the library.
+  DatabaseLockHolder holder, libraryHolder;
   ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
+  ASSERT_TRUE(libraryHolder.hold(dataFolder + TVantorDataModule::DatabaseFileName()));
   TSettingsWaitSign sign;
   SignWatch watch([](QPushButton* Stop) { Stop->click(); });
   std::unique_ptr<TVantorMainForm> form;
@@ -98,6 +101,7 @@ TEST_F(DatabaseHeld, AStartWithNothingToWriteOnlyReadsAndOpensTheWindow) {
   ASSERT_NE(playlist, nullptr);
   EXPECT_EQ(playlist->DisplayName, QStringLiteral("Autocreated Playlist"));
   ASSERT_TRUE(holder.letGo());
+  ASSERT_TRUE(libraryHolder.letGo());
   form->close();
 }
 
