@@ -12,8 +12,6 @@
 // python's sqlite3 reads what was stored.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "core/SettingsWaitSign.h"
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
@@ -52,37 +50,6 @@ print("" if row is None else row[0])
   }
 };
 
-// Watches the window's events while a command runs: counts them, and each time the database's
-// wait sign shows, runs OnSign (which lets the holder go, or presses Stop Waiting).
-class SignWatch {
- public:
-  explicit SignWatch(std::function<void(QPushButton* Stop)> OnSign) : onSign_(std::move(OnSign)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      ++answered;
-      QPushButton* stop = DatabaseWaitStopButton();
-      if (!stop) {
-        actedOnShown_ = false;
-        return;
-      }
-      if (actedOnShown_) return;
-      actedOnShown_ = true;
-      ++signs;
-      seen = true;
-      onSign_(stop);
-    });
-    timer_.start();
-  }
-  int answered = 0;
-  int signs = 0;  // the times the sign showed
-  bool seen = false;
-
- private:
-  std::function<void(QPushButton*)> onSign_;
-  QTimer timer_;
-  bool actedOnShown_ = false;
-};
-
 }  // namespace
 
 TEST_F(DatabaseHeld, AStartWithNothingToWriteOnlyReadsAndOpensTheWindow) {
@@ -92,7 +59,7 @@ TEST_F(DatabaseHeld, AStartWithNothingToWriteOnlyReadsAndOpensTheWindow) {
   ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
   ASSERT_TRUE(libraryHolder.hold(dataFolder + TVantorDataModule::DatabaseFileName()));
   TSettingsWaitSign sign;
-  SignWatch watch([](QPushButton* Stop) { Stop->click(); });
+  WaitSignWatch watch([](QPushButton* Stop) { Stop->click(); });
   std::unique_ptr<TVantorMainForm> form;
   ASSERT_NO_THROW(form = Open()) << dialogs.shown.join(u'\n').toStdString();
   EXPECT_FALSE(watch.seen) << "the start waited for the other program";
@@ -136,7 +103,7 @@ TEST_F(DatabaseHeld, AStartThatMustWriteWaitsWithItsSignUntilLetGoOrStopped) {
     ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
     TSettingsWaitSign sign;
     bool letGo = false;
-    SignWatch watch([&](QPushButton* Stop) {
+    WaitSignWatch watch([&](QPushButton* Stop) {
       if (c.stop)
         Stop->click();
       else
@@ -181,7 +148,7 @@ TEST_F(DatabaseHeld, TheEndsWriteWaitsWithItsSignAndStoresOnceLetGoOrSaysWhatWas
     ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
     TSettingsWaitSign sign;
     bool letGo = false;
-    SignWatch watch([&](QPushButton* Stop) {
+    WaitSignWatch watch([&](QPushButton* Stop) {
       if (stop)
         Stop->click();
       else
