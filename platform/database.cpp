@@ -1061,6 +1061,18 @@ void Connection::compact(const QString& path) {
   if (made < 0) throw DatabaseError(QStringLiteral("Cannot compact %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
   ::close(made);
   try {
+    // No other program may be writing the file while the copy is made and put in its place:
+    // a transaction of another program open on the file would commit into the replaced file
+    // and be lost. The write lock is held from before the copy to after the rename; a file
+    // another program holds is left as it is (a compaction is never needed, and not waited for).
+    Connection guard(target, Mode::OpenExisting);
+    guard.setBusyTimeout(kLockMomentMs);
+    try {
+      guard.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const DatabaseError& e) {
+      throw DatabaseError(QStringLiteral("Cannot compact %1: another program is using it (%2)").arg(path, e.message()),
+                          e.code());
+    }
     {
       Connection source(target, Mode::OpenExisting);
       source.execute(QStringLiteral("VACUUM INTO ?"), {copy});

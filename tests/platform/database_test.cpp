@@ -1253,3 +1253,33 @@ TEST_F(DatabaseTest, AWriteRefusedForAnotherProgramsLockWaitsThroughTheFileWaite
     }
   }
 }
+
+// A compaction while another program (python's sqlite3) holds the file in a transaction would
+// put the copy in place under that program, whose commit would then go into the replaced file
+// and be lost: the file is left as it is, and compacted once the program has let go.
+TEST_F(DatabaseTest, ACompactionLeavesAFileAnotherProgramHoldsAsItIs) {
+  {
+    Connection db = create();
+    for (int i = 0; i < 200; ++i) db.execute("INSERT INTO t (name) VALUES (?)", {QString(500, QChar(u'x'))});
+    db.execute("DELETE FROM t WHERE id > 10");
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+  DatabaseLockHolder holder;
+  ASSERT_TRUE(holder.hold(path())) << "/usr/bin/python3 is needed";
+  try {
+    Connection::compact(path());
+    ADD_FAILURE() << "the file another program holds was compacted";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.message().contains("another program")) << e.message().toStdString();
+  }
+  struct stat held {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &held), 0);
+  EXPECT_EQ(held.st_ino, before.st_ino) << "the file was replaced under the other program";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the copy was left behind";
+  ASSERT_TRUE(holder.letGo());
+  EXPECT_NO_THROW(Connection::compact(path()));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+  EXPECT_LT(after.st_size, before.st_size);
+}
