@@ -244,6 +244,8 @@ class Connection {
   // then renamed over the original. On any failure (an attribute the copy cannot be given
   // among them) the original stays as it was and the copy is removed. A path through a
   // symbolic link compacts the link's target (the link stays); a read-only file is refused.
+  // The file's write lock is held from before the copy to after the rename: a file another
+  // program holds in a transaction is left as it is (DatabaseError), never replaced under it.
   static void compact(const QString& path);
   // Copies the database at `source` to the new file `target` (which must not exist) with
   // SQLite's online backup: a connection of its own reads one consistent snapshot of what
