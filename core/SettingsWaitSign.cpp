@@ -41,16 +41,21 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait why, int ms
 }
 
 void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
-  const QString text = why == platform::FileWait::Held
-                           ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
-                                            "when it lets go of it.")
-                           : QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read "
-                                            "or saved when it has finished.");
+  const bool database = why == platform::FileWait::Locked;
+  const QString text =
+      database ? QStringLiteral("Another program is using the database\n%1\nVantor2 goes on as soon as it lets go of it; "
+                                "if you stop waiting, what was to be stored now is not stored.")
+      : why == platform::FileWait::Held
+          ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
+                           "when it lets go of it.")
+          : QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read "
+                           "or saved when it has finished.");
   sign_ = std::make_unique<QProgressDialog>(
       text.arg(QDir::toNativeSeparators(file)),
       QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
-  sign_->setObjectName(QStringLiteral("SettingsWaitForm"));
-  sign_->setWindowTitle(QStringLiteral("Waiting for the Settings File"));
+  sign_->setObjectName(database ? QStringLiteral("DatabaseWaitForm") : QStringLiteral("SettingsWaitForm"));
+  sign_->setWindowTitle(database ? QStringLiteral("Waiting for the Database")
+                                 : QStringLiteral("Waiting for the Settings File"));
   // Nothing else of the program is used meanwhile: what it would read or change waits.
   sign_->setWindowModality(Qt::ApplicationModal);
   sign_->setMinimumDuration(0);
@@ -73,7 +78,7 @@ TSettingsWaitNotice::~TSettingsWaitNotice() { platform::setFileWaiter(nullptr); 
 bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int ms) {
   if (why != platform::FileWait::Quiet && !said_) {
     said_ = true;
-    const QString text = why == platform::FileWait::Held
+    const QString text = why == platform::FileWait::Held || why == platform::FileWait::Locked
                              ? QStringLiteral("%1: waiting for another program to let go of %2")
                              : QStringLiteral("%1: waiting for another program to finish writing %2");
     std::fprintf(stderr, "%s\n", qPrintable(text.arg(program_, file)));

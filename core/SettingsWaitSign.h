@@ -3,7 +3,9 @@
 // editor saving it in place), the window shows so and keeps answering: a small window
 // ("SettingsWaitForm") says what it waits for and offers to stop waiting, and the wait runs
 // the window's events meanwhile instead of sleeping. Stopping the wait refuses the read or
-// save that waited, with a message; nothing is lost.
+// save that waited, with a message; nothing is lost. A database that another program holds
+// locked is waited for the same way ("DatabaseWaitForm"): stopping refuses the write that
+// waited, which says what it did not store.
 
 #include <QElapsedTimer>
 #include <QString>

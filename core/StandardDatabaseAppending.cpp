@@ -13,6 +13,8 @@
 #include "core/SelectionReport.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "platform/database.h"
+#include "platform/steady_read.h"
 
 void TStandardDatabaseDataModule::AppendInSlices(TAppending Add) {
   Appending.push_back(std::move(Add));
@@ -23,6 +25,12 @@ void TStandardDatabaseDataModule::AppendInSlices(TAppending Add) {
 
 void TStandardDatabaseDataModule::AppendNextSlice() {
   if (Appending.empty()) return;
+  // A write that waits for another program's lock runs the window's events meanwhile: the
+  // next slice is stored after that write, never inside it.
+  if (platform::isWaitingForFile()) {
+    QTimer::singleShot(platform::Connection::kLockPollMs, this, &TStandardDatabaseDataModule::AppendNextSlice);
+    return;
+  }
   TAppending& add = Appending.front();
   const size_t end = std::min(add.Items.size(), add.Next + size_t(std::max(EntriesAppendedAtOnce, 1)));
   // The playlist is looked up by its ID every time: it may have gone in between.

@@ -28,6 +28,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/steady_read.h"
 #include "playback/ExportPlaylistDialog.h"
 #include "playback/FMODClassUnit.h"
 #include "playback/PlaylistExportWriter.h"
@@ -102,10 +103,13 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
     Splash(QStringLiteral("Verifying Standard Database"));
     UpgradeStandardDatabase();
     LoadPlaylists();
-  } catch (const platform::DatabaseError&) {
+  } catch (const platform::DatabaseError& e) {
+    // The designed text, with SQLite's reason (or that the user stopped waiting for another
+    // program) after it.
     platform::dialogs().MessageDlg(
         QStringLiteral("Unable to open the database.\r\rPlease check that the database isn't in use\r"
-                       "in any other application."),
+                       "in any other application.\r\r") +
+            e.message(),
         platform::MsgType::Error, platform::MsgButton::OK);
     Log.Log(QStringLiteral("Player"), QStringLiteral("Get playlists - Failed"));
     throw TStandardDatabaseFatalError("the playlists of the standard database cannot be read");
@@ -185,6 +189,9 @@ void TStandardDatabaseDataModule::Connect() {
     // The playlists' text writer writes the file through a connection of its own: a
     // transaction here that read first could not wait for its write, and would fail.
     Connection->setImmediateTransactions(true);
+    // Another program may hold the file locked for long (a backup tool, an SQL shell): a
+    // write waits for it with a sign and a way to stop, the window answering meanwhile.
+    Connection->setWaitsForOtherPrograms(true);
   } catch (const platform::DatabaseError& e) {
     Connection.reset();
     // The designed text alone does not tell the user what to fix; SQLite's reason does.
@@ -216,7 +223,31 @@ void TStandardDatabaseDataModule::ClearPlaylistsOnRequest() {
 }
 
 void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
-  platform::Transaction t(*Connection);
+  // A database that is up to date is only read: the steps write only what is missing, and a
+  // transaction begun as a reader takes the write lock only at its first write. So another
+  // program holding the file (a backup tool, an SQL shell) keeps no start waiting. One that
+  // must be upgraded is upgraded in a transaction that takes the lock at its start, waiting
+  // for that program with a sign (a reader's transaction cannot wait for it).
+  try {
+    platform::Transaction t(*Connection, platform::Transaction::Begin::ReadFirst);
+    UpgradeSteps();
+    t.commit();
+  } catch (const platform::DatabaseError& e) {
+    if (!e.isLocked()) throw;
+    Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Upgrade waits for the database"));
+    platform::Transaction t(*Connection);
+    UpgradeSteps();
+    t.commit();
+  }
+  if (TPlaylistEntryStore::Present(*Connection))
+    EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
+  if (EntryStore && !ReadOnly && !TextWriter)
+    TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
+    });
+}
+
+void TStandardDatabaseDataModule::UpgradeSteps() {
   if (!Connection->tableExists(QStringLiteral("tblVersion"))) {
     Connection->execute(QStringLiteral("CREATE TABLE tblVersion (version TEXT CHECK(%1))").arg(TextFits("version", 8)));
     Connection->execute(QStringLiteral("INSERT INTO tblVersion (version) VALUES (?)"), {kDatabaseVersion});
@@ -239,13 +270,6 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   HasTitlesColumn = Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles"));
   // The playlists' entries as rows of their own came later still.
   if (!ReadOnly) TPlaylistEntryStore::Upgrade(*Connection);
-  t.commit();
-  if (TPlaylistEntryStore::Present(*Connection))
-    EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
-  if (EntryStore && !ReadOnly && !TextWriter)
-    TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
-      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
-    });
 }
 
 platform::Connection& TStandardDatabaseDataModule::Database() {
@@ -397,8 +421,22 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
   QString reason;
   // Taken once, all of them or none, before the start goes on (the row writer starts after
   // this: what another program reads next holds them); until then the states stay and are
-  // read again.
-  if (WritePlaylistsTogether(settled, reason)) {
+  // read again. The start need not wait for this write: while another program holds the
+  // file it is left to the playlists' next write (the exit's at the latest), which writes
+  // their rows afresh.
+  bool written;
+  {
+    const struct NoWait {
+      platform::Connection& Db;
+      explicit NoWait(platform::Connection& Db) : Db(Db) {
+        Db.setWaitsForOtherPrograms(false);
+        Db.setBusyTimeout(0);
+      }
+      ~NoWait() { Db.setWaitsForOtherPrograms(true); }
+    } noWait(*Connection);
+    written = WritePlaylistsTogether(settled, reason);
+  }
+  if (written) {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
@@ -769,24 +807,36 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   // What the text writer has in hand is broken off: the texts that wait are written here.
   if (TextWriter) TextWriter->Halt();
   TakeTextsWrittenAside();
+  std::vector<TPlaylistEx*> every;
+  for (const auto& playlist : Playlists) every.push_back(playlist.get());
   // Rows this write stores itself (an add under way, appended whole just now) leave a long
   // playlist's texts waiting, and no moment later comes: a second round writes them.
   for (bool rows = true;; rows = false) {
+    TPlaylistWriteBatch batch;
     try {
-      platform::Savepoint all(*Connection);
+      // Gathered before the write lock is taken: what waits for the lock is known.
       if (rows) {
-        std::vector<TPlaylistEx*> every;
-        for (const auto& playlist : Playlists) every.push_back(playlist.get());
         EntryStore->IdsFromTable();
         WritePlaylistRows(every, true);
       }
       WriteWaitingTexts();
-      EntryStore->TakeBatch().Run(*Connection);
+      batch = EntryStore->TakeBatch();
+      // Another program holding the file is waited for with a sign; the user may stop waiting.
+      platform::Savepoint all(*Connection);
+      batch.Run(*Connection);
       all.release();
-    } catch (...) {
+    } catch (const platform::DatabaseError& e) {
+      // The end goes on: what was not stored is said, never thrown past the window's close.
       EntryStore->Discarded();
       if (general) general->CloseProgress();
-      throw;
+      Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Save playlists - FAILED - ") + e.message());
+      std::vector<qint32> unsaved = batch.Playlists;
+      if (unsaved.empty())
+        for (const TPlaylistEx* playlist : every) unsaved.push_back(playlist->ID);
+      std::sort(unsaved.begin(), unsaved.end());
+      unsaved.erase(std::unique(unsaved.begin(), unsaved.end()), unsaved.end());
+      ReportUnsaved(unsaved, e.message() + QStringLiteral("\r\rTheir changes of this session are not stored."));
+      return;
     }
     EntryStore->Committed();
     if (!rows || !PlaylistTextsWait()) break;
@@ -814,6 +864,12 @@ TStandardDatabaseDataModule::TPlaylistStoreWork TStandardDatabaseDataModule::Pla
 }
 
 void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
+  // Not inside a write that waits for another program's lock (it runs the window's events):
+  // a moment later.
+  if (platform::isWaitingForFile()) {
+    TextsTimer.start();
+    return;
+  }
   if (!TextWriter) {
     WriteWaitingTextsNow();
     return;

@@ -369,6 +369,9 @@ class TStandardDatabaseDataModule : public QObject {
 
  private:
   void Connect();
+  // What UpgradeStandardDatabase creates or adds, each step only where it is missing; inside
+  // the caller's transaction.
+  void UpgradeSteps();
   void ClearPlaylistsOnRequest();
   void LoadPlaylists();
   void Splash(const QString& Text);

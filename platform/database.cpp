@@ -25,6 +25,7 @@
 #include "platform/kept_attributes.h"
 #include "platform/link_chain.h"
 #include "platform/safe_write.h"
+#include "platform/steady_read.h"
 
 namespace platform {
 
@@ -520,6 +521,13 @@ std::shared_ptr<sqlite3_stmt> wrap(sqlite3_stmt* stmt) {
 DatabaseError::DatabaseError(const QString& message, int code)
     : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
 
+bool DatabaseError::isLocked() const { return (code_ & 0xff) == SQLITE_BUSY; }
+
+// Whether a connection waits for other programs through the file waiter; shared by its commands.
+struct LockWaits {
+  bool on = false;
+};
+
 // --- Command -----------------------------------------------------------------------
 
 Command& Command::bind(int position, const QVariant& value) {
@@ -611,14 +619,41 @@ Command& Command::clearBindings() {
 
 void Command::reset() { sqlite3_reset(stmt_.get()); }
 
+bool Command::mayWaitAgain(int rc) const {
+  if (!waits_ || !waits_->on || (rc & 0xff) != SQLITE_BUSY) return false;
+  // Outside a transaction the refused statement was rolled back whole (or was the BEGIN).
+  if (sqlite3_get_autocommit(db_)) return true;
+  // A refused COMMIT (or the RELEASE that ends the transaction) leaves the transaction as it
+  // was: it may be asked again.
+  const QByteArray sql = QByteArray(sqlite3_sql(stmt_.get())).trimmed().toUpper();
+  return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
+}
+
 int Command::execute() {
-  reset();
-  int rc;
-  while ((rc = sqlite3_step(stmt_.get())) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) {
+  // The waits of this statement, made once it is refused for a lock; they end with it.
+  std::optional<FileWaits> waits;
+  int slept = 0;
+  for (;;) {
+    reset();
+    int rc;
+    while ((rc = sqlite3_step(stmt_.get())) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_DONE) break;
     const QString msg = sqliteMessage(db_, rc);
     reset();
+    // Without a waiter of the program's own nobody sees the wait or can stop it: it sleeps
+    // no longer than SQLite's own wait would have.
+    if (mayWaitAgain(rc) && (hasFileWaiter() || slept < Connection::kDefaultBusyTimeoutMs)) {
+      if (!waits) waits.emplace(QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+      if (waits->wait(FileWait::Locked, Connection::kLockPollMs)) {
+        slept += Connection::kLockPollMs;
+        continue;
+      }
+      throw DatabaseError(QStringLiteral("Another program is using the database %1, and Vantor2 stopped waiting for "
+                                         "it (%2).")
+                              .arg(QString::fromUtf8(sqlite3_db_filename(db_, "main")), msg),
+                          rc);
+    }
     throw DatabaseError(msg, rc);
   }
   reset();
@@ -737,7 +772,7 @@ QByteArray RowSet::blob(int index) const {
 
 // --- Connection --------------------------------------------------------------------
 
-Connection::Connection(const QString& path, Mode mode) : path_(path) {
+Connection::Connection(const QString& path, Mode mode) : path_(path), waits_(std::make_shared<LockWaits>()) {
   // A connection is used by one thread at a time, as its commands and rows are: SQLite's
   // own lock around every call (each column of each row read) guards nothing then.
   int flags = (mode == Mode::ReadExisting ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -766,7 +801,7 @@ Connection::Connection(const QString& path, Mode mode) : path_(path) {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), path_(std::move(other.path_)), immediate_(other.immediate_) {
+    : db_(other.db_), path_(std::move(other.path_)), immediate_(other.immediate_), waits_(std::move(other.waits_)) {
   other.db_ = nullptr;
 }
 
@@ -776,6 +811,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     db_ = other.db_;
     path_ = std::move(other.path_);
     immediate_ = other.immediate_;
+    waits_ = std::move(other.waits_);
     other.db_ = nullptr;
   }
   return *this;
@@ -829,7 +865,7 @@ Command Connection::prepare(const QString& sql) {
     throw DatabaseError(QStringLiteral("A command holds exactly one SQL statement"));
   }
   if (rc != SQLITE_OK) fail(rc);
-  return Command(db_, std::move(owned));
+  return Command(db_, std::move(owned), waits_);
 }
 
 int Connection::execute(const QString& sql, std::initializer_list<QVariant> values) {
@@ -863,6 +899,14 @@ void Connection::setBusyTimeout(int milliseconds) {
   const int rc = sqlite3_busy_timeout(db_, milliseconds);
   if (rc != SQLITE_OK) fail(rc);
 }
+
+void Connection::setWaitsForOtherPrograms(bool wait) {
+  if (!waits_) waits_ = std::make_shared<LockWaits>();
+  waits_->on = wait;
+  setBusyTimeout(wait ? kLockMomentMs : kDefaultBusyTimeoutMs);
+}
+
+bool Connection::waitsForOtherPrograms() const { return waits_ && waits_->on; }
 
 std::optional<Connection> Connection::openReader() {
   if (!db_ || inTransaction()) return std::nullopt;
@@ -1017,6 +1061,18 @@ void Connection::compact(const QString& path) {
   if (made < 0) throw DatabaseError(QStringLiteral("Cannot compact %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
   ::close(made);
   try {
+    // No other program may be writing the file while the copy is made and put in its place:
+    // a transaction of another program open on the file would commit into the replaced file
+    // and be lost. The write lock is held from before the copy to after the rename; a file
+    // another program holds is left as it is (a compaction is never needed, and not waited for).
+    Connection guard(target, Mode::OpenExisting);
+    guard.setBusyTimeout(kLockMomentMs);
+    try {
+      guard.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const DatabaseError& e) {
+      throw DatabaseError(QStringLiteral("Cannot compact %1: another program is using it (%2)").arg(path, e.message()),
+                          e.code());
+    }
     {
       Connection source(target, Mode::OpenExisting);
       source.execute(QStringLiteral("VACUUM INTO ?"), {copy});
@@ -1065,7 +1121,9 @@ QString BeginStatement(const Connection& db) {
 }
 }  // namespace
 
-Transaction::Transaction(Connection& db) : db_(db) { db_.execute(BeginStatement(db_)); }
+Transaction::Transaction(Connection& db, Begin begin) : db_(db) {
+  db_.execute(begin == Begin::ReadFirst ? QStringLiteral("BEGIN") : BeginStatement(db_));
+}
 
 Transaction::~Transaction() {
   if (!active_) return;

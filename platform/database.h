@@ -28,7 +28,8 @@
 //   - upper() and lower(): Unicode-aware.
 //
 // Errors: every failure throws platform::DatabaseError carrying SQLite's own message.
-// Destructors never throw.
+// Destructors never throw. isLocked() tells a failure because another connection holds the
+// file's lock.
 
 #include <QByteArray>
 #include <QHash>
@@ -46,11 +47,15 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+struct LockWaits;
+
 class DatabaseError : public std::runtime_error {
  public:
   DatabaseError(const QString& message, int code = 0);
   QString message() const { return message_; }
   int code() const { return code_; }  // SQLite's primary or extended result code, 0 for the layer's own
+  // Another connection (another program) held the lock the statement needed.
+  bool isLocked() const;
 
  private:
   QString message_;
@@ -92,11 +97,17 @@ class Command {
 
  private:
   friend class Connection;
-  Command(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt) : db_(db), stmt_(std::move(stmt)) {}
+  Command(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt, std::shared_ptr<const LockWaits> waits)
+      : db_(db), stmt_(std::move(stmt)), waits_(std::move(waits)) {}
   void reset();
+  // Whether a run that failed with rc may wait for the lock and run again: the connection
+  // waits for other programs, rc says the file is locked, and the failure left nothing half
+  // done (the statement's own transaction rolled back, or a commit that can be asked again).
+  bool mayWaitAgain(int rc) const;
 
   sqlite3* db_ = nullptr;
   std::shared_ptr<sqlite3_stmt> stmt_;
+  std::shared_ptr<const LockWaits> waits_;  // the connection's, shared: commands outlive moves of it
 };
 
 // The rows of one query, read forwards. Column names are found without regard to case.
@@ -195,6 +206,22 @@ class Connection {
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement
   void setBusyTimeout(int milliseconds);
+  // For the connection of the window's thread. SQLite's own wait for a lock (the busy
+  // timeout) blocks the thread, and gives up after a few seconds although another program
+  // (a backup tool, an SQL shell with a transaction open) may hold the file far longer. Told
+  // so, the connection waits in SQLite only a moment (kLockMomentMs); a statement still
+  // refused then -- a write outside a transaction, the BEGIN IMMEDIATE of a transaction, a
+  // COMMIT -- waits through the file waiter (platform/steady_read.h, FileWait::Locked), which
+  // in a program with a window shows the wait, keeps the window answering and lets the user
+  // stop; then runs again, until it goes through or the user stops waiting (DatabaseError,
+  // SQLITE_BUSY, saying so). Without a waiter of the program's own the wait sleeps, at most
+  // the busy timeout, as before. A write inside a transaction that has read first cannot wait
+  // (SQLite refuses it at once): begin such a transaction immediate.
+  void setWaitsForOtherPrograms(bool wait);
+  bool waitsForOtherPrograms() const;
+  static constexpr int kLockMomentMs = 100;
+  // How often a statement that waits through the file waiter is tried again.
+  static constexpr int kLockPollMs = 50;
   // Whether a Transaction, or a Savepoint that opens the transaction, takes the file's write
   // lock at its start (BEGIN IMMEDIATE) rather than at its first write. For a connection
   // that another connection writes beside: a transaction that read before it writes cannot
@@ -217,6 +244,8 @@ class Connection {
   // then renamed over the original. On any failure (an attribute the copy cannot be given
   // among them) the original stays as it was and the copy is removed. A path through a
   // symbolic link compacts the link's target (the link stays); a read-only file is refused.
+  // The file's write lock is held from before the copy to after the rename: a file another
+  // program holds in a transaction is left as it is (DatabaseError), never replaced under it.
   static void compact(const QString& path);
   // Copies the database at `source` to the new file `target` (which must not exist) with
   // SQLite's online backup: a connection of its own reads one consistent snapshot of what
@@ -240,6 +269,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   QString path_;
   bool immediate_ = false;
+  std::shared_ptr<LockWaits> waits_;
 };
 
 // While it lives, the connection keeps only a few pages of the database in its cache. A
@@ -262,10 +292,13 @@ class OnePassRead {
 };
 
 // BEGIN ... COMMIT as a scope: commit() must be called; leaving the scope otherwise
-// (an early return, an exception) rolls back. BEGIN IMMEDIATE on a connection told so.
+// (an early return, an exception) rolls back. BEGIN IMMEDIATE on a connection told so,
+// unless begun ReadFirst: a plain BEGIN, which takes the write lock only at the first write,
+// so that a transaction that finds nothing to write never waits for another program's lock.
 class Transaction {
  public:
-  explicit Transaction(Connection& db);
+  enum class Begin { AsConnection, ReadFirst };
+  explicit Transaction(Connection& db, Begin begin = Begin::AsConnection);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -37,6 +37,8 @@ quint64 steadyReadPasses() { return passes.load(); }
 
 void setFileWaiter(FileWaiter* waiter) { currentWaiter() = waiter; }
 
+bool hasFileWaiter() { return currentWaiter() != nullptr; }
+
 bool isWaitingForFile() { return waitDepth() > 0; }
 
 FileWaits::~FileWaits() {

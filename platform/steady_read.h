@@ -78,6 +78,9 @@ enum class FileWait {
   // Another program holds the file with a lease and has not let go yet (see open_file.h):
   // the system takes it from that program after its lease-break time at the latest.
   Held,
+  // Another program holds the lock of a database file (a write of its own under way, a
+  // backup tool's or an SQL shell's open transaction): it may hold it for as long as it likes.
+  Locked,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
@@ -92,6 +95,9 @@ class FileWaiter {
 };
 // Puts `waiter` in place of the sleeping one (null: back to sleeping); the caller keeps it.
 void setFileWaiter(FileWaiter* waiter);
+// Whether a waiter of the program's own is in place (one that shows the wait and lets it be
+// stopped); without one, waits sleep.
+bool hasFileWaiter();
 // Whether a wait is going on now: code that runs meanwhile (from a window's event loop)
 // is nested in a read or write of the file and must not read or write it itself.
 bool isWaitingForFile();

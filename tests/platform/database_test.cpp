@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "platform/database.h"
+#include "platform/steady_read.h"
+#include "support/database_lock_holder.h"
 #include "support/hang_report.h"
 #include "support/link_chains.h"
 #include "support/read_only.h"
@@ -1164,4 +1167,119 @@ TEST_F(DatabaseTest, AReaderSeesWhatTheConnectionSeesOrThereIsNone) {
 
   Connection memory(":memory:", Connection::Mode::CreateNew);
   EXPECT_FALSE(memory.openReader().has_value());
+}
+
+namespace {
+
+// The program's file waiter, standing in: counts the waits for a locked database, and on the
+// Nth lets the holder go (or stops waiting).
+struct LockWaitScript final : platform::FileWaiter {
+  std::function<bool(int Call)> onWait;
+  int waits = 0, otherWaits = 0;
+  LockWaitScript() { platform::setFileWaiter(this); }
+  ~LockWaitScript() override { platform::setFileWaiter(nullptr); }
+  bool wait(const QString&, platform::FileWait why, int) override {
+    if (why != platform::FileWait::Locked) {
+      ++otherWaits;
+      return true;
+    }
+    return onWait(++waits);
+  }
+};
+
+}  // namespace
+
+// Another program (python's sqlite3) holds the file's write lock, as a backup tool or an SQL
+// shell with a transaction open does. A connection that waits for other programs waits
+// through the file waiter -- which shows the wait and lets the user stop -- and its write goes
+// through once the holder lets go; stopped, it fails as locked, having written nothing. A
+// write inside a transaction that read first cannot wait and fails at once.
+TEST_F(DatabaseTest, AWriteRefusedForAnotherProgramsLockWaitsThroughTheFileWaiter) {
+  { create(); }
+  const struct {
+    const char* what;
+    bool stop;
+    bool readFirst;  // a transaction begun as a reader, that read before its write
+    bool transaction;
+  } cases[] = {
+      {"a write outside a transaction", false, false, false},
+      {"an immediate transaction", false, false, true},
+      {"a write outside a transaction, stopped", true, false, false},
+      {"an immediate transaction, stopped", true, false, true},
+      {"a transaction that read first", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DatabaseLockHolder holder;
+    ASSERT_TRUE(holder.hold(path())) << "/usr/bin/python3 is needed";
+    Connection db(path(), Connection::Mode::OpenExisting);
+    db.setImmediateTransactions(true);
+    db.setWaitsForOtherPrograms(true);
+    const qint64 before = db.scalar("SELECT count(*) FROM t").toLongLong();
+    LockWaitScript waiter;
+    bool letGo = false;
+    waiter.onWait = [&](int Call) {
+      if (c.stop) return false;
+      if (Call == 2) letGo = holder.letGo();  // a wait of more than one look
+      return true;
+    };
+    std::optional<DatabaseError> failed;
+    try {
+      if (c.transaction) {
+        platform::Transaction t(db, c.readFirst ? platform::Transaction::Begin::ReadFirst
+                                                : platform::Transaction::Begin::AsConnection);
+        db.scalar("SELECT count(*) FROM t");
+        db.execute("INSERT INTO t (name) VALUES ('waited')");
+        t.commit();
+      } else {
+        db.execute("INSERT INTO t (name) VALUES ('waited')");
+      }
+    } catch (const DatabaseError& e) {
+      failed = e;
+    }
+    EXPECT_EQ(waiter.otherWaits, 0);
+    if (c.readFirst || c.stop) {
+      ASSERT_TRUE(failed.has_value());
+      EXPECT_TRUE(failed->isLocked()) << failed->message().toStdString();
+      EXPECT_EQ(waiter.waits, c.stop ? 1 : 0);
+      if (c.stop) EXPECT_TRUE(failed->message().contains("stopped waiting")) << failed->message().toStdString();
+      if (!letGo) ASSERT_TRUE(holder.letGo());
+      EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), before);
+    } else {
+      EXPECT_FALSE(failed.has_value()) << failed->message().toStdString();
+      EXPECT_TRUE(letGo);
+      EXPECT_GE(waiter.waits, 2);
+      EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), before + 1);
+    }
+  }
+}
+
+// A compaction while another program (python's sqlite3) holds the file in a transaction would
+// put the copy in place under that program, whose commit would then go into the replaced file
+// and be lost: the file is left as it is, and compacted once the program has let go.
+TEST_F(DatabaseTest, ACompactionLeavesAFileAnotherProgramHoldsAsItIs) {
+  {
+    Connection db = create();
+    for (int i = 0; i < 200; ++i) db.execute("INSERT INTO t (name) VALUES (?)", {QString(500, QChar(u'x'))});
+    db.execute("DELETE FROM t WHERE id > 10");
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+  DatabaseLockHolder holder;
+  ASSERT_TRUE(holder.hold(path())) << "/usr/bin/python3 is needed";
+  try {
+    Connection::compact(path());
+    ADD_FAILURE() << "the file another program holds was compacted";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.message().contains("another program")) << e.message().toStdString();
+  }
+  struct stat held {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &held), 0);
+  EXPECT_EQ(held.st_ino, before.st_ino) << "the file was replaced under the other program";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the copy was left behind";
+  ASSERT_TRUE(holder.letGo());
+  EXPECT_NO_THROW(Connection::compact(path()));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+  EXPECT_LT(after.st_size, before.st_size);
 }

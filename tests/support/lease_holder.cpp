@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include "support/event_wait.h"
+#include "support/probe_process.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ bool LeaseHolder::hold(const QString& file, Kind kind) {
   return process_.waitForStarted(kEventCeilingMs) && line() == QStringLiteral("held");
 }
 
-QString LeaseHolder::line() {
-  const QDeadlineTimer ceiling(kEventCeilingMs);
-  while (!process_.canReadLine() && process_.state() == QProcess::Running && !ceiling.hasExpired())
-    process_.waitForReadyRead(int(ceiling.remainingTime()));
-  return QString::fromUtf8(process_.readLine()).trimmed();
-}
+QString LeaseHolder::line() { return nextLineOf(process_); }
 
 QString LeaseHolder::ask(const QByteArray& word) {
   process_.write(word + "\n");

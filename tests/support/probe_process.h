@@ -9,6 +9,15 @@
 
 #include "support/event_wait.h"
 
+// The next line a started process writes to its standard output, trimmed; empty when it ended
+// or said nothing within the ceiling.
+inline QString nextLineOf(QProcess& process) {
+  const QDeadlineTimer ceiling(kEventCeilingMs);
+  while (!process.canReadLine() && process.state() == QProcess::Running && !ceiling.hasExpired())
+    process.waitForReadyRead(int(ceiling.remainingTime()));
+  return QString::fromUtf8(process.readLine()).trimmed();
+}
+
 // Starts `program` with `arguments` and waits for its first line. The rest of that line after
 // `said` (a word and a space); empty when the line says something else, or the program ended
 // or said nothing within the ceiling.
