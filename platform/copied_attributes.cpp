@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 
 #include "platform/kept_attributes.h"
+#include "platform/sized_value.h"
 
 namespace platform {
 
@@ -25,22 +26,10 @@ QString octal(mode_t mode) { return QStringLiteral("%1").arg(uint(mode & 07777),
 // The file's access ACL: empty when it has none (or its file system keeps none); nullopt, with
 // errno, when it cannot be read.
 std::optional<QByteArray> accessAclOf(int handle) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const ssize_t size = ::fgetxattr(handle, kAccessAcl, nullptr, 0);
-    if (size < 0) {
-      if (errno == ENODATA || errno == ENOTSUP) return QByteArray();
-      return std::nullopt;
-    }
-    QByteArray value(size, Qt::Uninitialized);
-    const ssize_t got = ::fgetxattr(handle, kAccessAcl, value.data(), size_t(value.size()));
-    if (got >= 0) {
-      value.truncate(got);
-      return value;
-    }
-    if (errno != ERANGE) return std::nullopt;
-  }
-  errno = ERANGE;
-  return std::nullopt;
+  std::optional<QByteArray> acl =
+      readSized([handle](char* buffer, size_t size) { return ::fgetxattr(handle, kAccessAcl, buffer, size); });
+  if (!acl && (errno == ENODATA || errno == ENOTSUP)) return QByteArray();
+  return acl;
 }
 
 }  // namespace

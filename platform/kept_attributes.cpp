@@ -13,6 +13,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/sized_value.h"
+
 namespace platform {
 
 namespace {
@@ -29,25 +31,6 @@ std::function<int(const char*)>& attributeHook() {
 }
 
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Reads a value of a size the system tells first; it may grow between the two calls, and is
-// asked for again then. Nullopt, with errno, when it cannot be read.
-template <typename Call>
-std::optional<QByteArray> readSized(const Call& call) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const ssize_t size = call(nullptr, 0);
-    if (size < 0) return std::nullopt;
-    QByteArray value(size, Qt::Uninitialized);
-    const ssize_t got = call(value.data(), size_t(value.size()));
-    if (got >= 0) {
-      value.truncate(got);
-      return value;
-    }
-    if (errno != ERANGE) return std::nullopt;
-  }
-  errno = ERANGE;
-  return std::nullopt;
-}
 
 // The file whose attributes are kept: open as a handle, or found at a path (links not followed).
 class Source {
