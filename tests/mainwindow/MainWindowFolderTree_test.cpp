@@ -22,6 +22,7 @@
 #include "explorer/KZRMP3Container.h"
 #include "platform/shell_watcher.h"
 #include "main_form_fixture.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
