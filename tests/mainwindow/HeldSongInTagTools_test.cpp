@@ -1,7 +1,7 @@
 // The tools of the real main window that write a song's tags after their own window has been
-// filled in -- Remove Tags, the mix tag editor, the Lyrics 3 tag editor -- on a song that
-// another program holds with a write lease by the time the tool writes, and is slow to give
-// back. Each asks Retry or Cancel as the tag editors' saves do, saying that another program
+// filled in -- Remove Tags, the mix tag editor, the Lyrics 3 tag editor, the synchroniser --
+// and its commands that write at once -- rating, removing every tag -- on a song that another
+// program holds with a write lease by the time the tool writes, and is slow to give back. Each asks Retry or Cancel as the tag editors' saves do, saying that another program
 // holds the file; Retry while it still holds it asks again, with the window answering in
 // between. Once the holder has let go, or has kept only a read lease (what the system leaves
 // of a write lease that was asked to let a reader in when the lease-break time is over), the
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
+#include "explorer/TagSyncToolBaseFormUnit.h"
 #include "explorer/WipeTagsToolbaseFormUnit.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
@@ -29,7 +30,8 @@ namespace {
 // What the holder does once the song's question has come twice.
 enum class Holder { LetsGo, KeepsAReadLeaseOnly };
 
-// A tool as the user runs it: filled in, then the click that writes the song.
+// A tool as the user runs it: filled in, then the click that writes the song. A command
+// without a window of its own (no fill) writes at once; the song is held before it starts.
 struct Tool {
   const char* command;     // the command's object name
   bool ofActionModule;     // a command of the action module (else of the main window's commands)
@@ -88,6 +90,24 @@ const std::vector<Tool>& Tools() {
          const QByteArray bytes = BytesOf(song);
          return bytes.endsWith("LYRICS200") && bytes.contains(kLyrics.toUtf8());
        }},
+      {"actSyncTags", false,
+       [](QDialog& d) {
+         auto& tool = dynamic_cast<TTagSyncToolBaseForm&>(d);
+         tool.cmbSyncMode->setCurrentIndex(1);
+         tool.cmbExistingTags->setCurrentIndex(1);
+       },
+       [](QDialog& d) { dynamic_cast<TTagSyncToolBaseForm&>(d).btnOK->click(); },
+       [](const QString& song) {
+         // The ID3v1 tag takes the ID3v2 title.
+         const QByteArray v1 = BytesOf(song).right(128);
+         return v1.startsWith("TAG") && v1.mid(3, 30).startsWith("Old");
+       }},
+      {"actRateFiles", false, nullptr, nullptr,
+       [](const QString& song) {
+         return Id3Of(song).value("descs").toArray().contains(QJsonValue(TMP3Object::RatingDescription));
+       }},
+      {"actClearAll", false, nullptr, nullptr,
+       [](const QString& song) { return Id3Of(song).value("id3v2") == QJsonValue(false); }},
   };
   return tools;
 }
@@ -145,6 +165,9 @@ class HeldSongInTagTools : public QuickTagEditorWindow {
       T.write(d);
       return d.result();
     };
+    if (!T.fill) {
+      EXPECT_TRUE(Lease.hold(Song, LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    }
     if (T.ofActionModule)
       form->ActionDataModule->RunModal = Modal;
     else
