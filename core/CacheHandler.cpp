@@ -182,16 +182,19 @@ bool TCacheHandler::WaitForFileAccess(const QString& FileName) {
   }
 }
 
+bool TCacheHandler::AccessForWriteOrTell(const QString& FileName) {
+  if (WaitForFileAccess(FileName)) return true;
+  if (QFileInfo::exists(FileName))
+    dialogs().MessageDlg(UnableToWriteTagText(FileName, HeldAtLastLook_), platform::MsgType::Information,
+                         platform::OK);
+  return false;
+}
+
 bool TCacheHandler::LoadForSave(const QString& FileName, const TMP3Object& Tag, const std::function<bool()>& Load) {
   for (;;) {
     if (Load()) return true;
     if (!Tag.FileHeld) return false;
-    if (!WaitForFileAccess(FileName)) {
-      if (QFileInfo::exists(FileName))
-        dialogs().MessageDlg(UnableToWriteTagText(FileName, HeldAtLastLook_), platform::MsgType::Information,
-                             platform::OK);
-      return false;
-    }
+    if (!AccessForWriteOrTell(FileName)) return false;
   }
 }
 

@@ -49,6 +49,10 @@ class TCacheHandler {
   // of the file, then a short wait) or Cancel (false). Never waits for another program that
   // holds the file with a lease: the question says that program holds it.
   bool WaitForFileAccess(const QString& FileName);
+  // WaitForFileAccess, and when the user cancelled while the file still exists, the message
+  // that its tag was not written (why, when the file or the open told it). What every tag
+  // write that is about to change a file asks first.
+  bool AccessForWriteOrTell(const QString& FileName);
   // Whether the last look of WaitForFileAccess that failed was refused because another
   // program holds the file.
   bool HeldAtLastLook() const { return HeldAtLastLook_; }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "core/CacheHandler.h"
 #include "tags/AbstractAudioType.h"
 #include "tags/MP3Object.h"
 #include "tags/lyrics3_class.h"
@@ -119,14 +120,16 @@ bool TLyrics3EditSession::HasModifiedFiles() const {
   return false;
 }
 
-QStringList TLyrics3EditSession::Commit(const std::function<void(int Index, const QString& FileName)>& Progress) {
+QStringList TLyrics3EditSession::Commit(const std::function<void(int Index, const QString& FileName)>& Progress,
+                                        TCacheHandler* Access) {
   QStringList Failed;
   for (int i = 0; i < Count(); ++i) {
     const QString Cache = CacheFileName(i);
     if (GetModified(i) && Written_.contains(Cache) && QFileInfo::exists(Cache)) {
       TMP3Object File;
       const platform::FileSnapshot& Loaded = Files_.GetLoaded(i);
-      if (!File.WriteCachedLyrics3Tag(FileName(i), Cache, Loaded.seen() ? &Loaded : nullptr)) {
+      if ((Access && !Access->AccessForWriteOrTell(FileName(i))) ||
+          !File.WriteCachedLyrics3Tag(FileName(i), Cache, Loaded.seen() ? &Loaded : nullptr)) {
         Failed << FileName(i);
         Kept_ << Cache;
       }

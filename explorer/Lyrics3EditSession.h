@@ -12,6 +12,8 @@
 
 #include "core/ToolFileList.h"
 
+class TCacheHandler;
+
 // One linked image: one IMG line "file||description||timestamp" of the tag.
 struct TLyrics3Image {
   QString File;
@@ -68,8 +70,11 @@ class TLyrics3EditSession {
   bool HasModifiedFiles() const;
 
   // Puts every modified file's cache into its audio file; the files it failed on, whose
-  // cache files are kept so that the edits are not lost.
-  QStringList Commit(const std::function<void(int Index, const QString& FileName)>& Progress = {});
+  // cache files are kept so that the edits are not lost. With Access, a file is written only
+  // once Access may write it: one another program holds is asked about (Retry, again while
+  // it is still held, or Cancel, which leaves it as it is and fails it).
+  QStringList Commit(const std::function<void(int Index, const QString& FileName)>& Progress = {},
+                     TCacheHandler* Access = nullptr);
   // Deletes the cache files this run wrote, and nothing else (not those of failed commits).
   void DeleteCacheFiles();
 

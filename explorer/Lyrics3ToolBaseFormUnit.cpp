@@ -21,6 +21,7 @@
 #include "controls/KZREdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "controls/KZRTypedCapitalizer.h"
+#include "core/CacheHandler.h"
 #include "core/FirstInstance.h"
 #include "core/MiniPlayerFormUnit.h"
 #include "core/ProgressKinds.h"
@@ -568,7 +569,9 @@ void TLyrics3ToolBaseForm::done(int Result) {
       if (Answer != platform::Yes && Answer != platform::No) return;
       if (Answer == platform::Yes) {
         ProgressScope Progress(MainForm ? MainForm->GetGeneralDataModule() : nullptr, ProgressKind::SavingTags, Session.Count());
-        Session.Commit([&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });
+        TCacheHandler Access(MainForm);
+        Session.Commit([&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); },
+                       &Access);
       } else {
         Session.DeleteCacheFiles();
       }

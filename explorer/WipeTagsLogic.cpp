@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CacheHandler.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 #include "tags/id32_class.h"
@@ -160,10 +161,13 @@ void TWipeTagsLogic::ApplyFields(TMP3Object& Object, TWipeTagKind Kind, const QS
   }
 }
 
-bool TWipeTagsLogic::WipeFile(TMP3Object& Object, const QString& FileName, const TWipeTagsChoice& Choice) {
+bool TWipeTagsLogic::WipeFile(TCacheHandler& Handler, TMP3Object& Object, const QString& FileName,
+                              const TWipeTagsChoice& Choice) {
   if (TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis) return true;
   Object.Clear();
-  if (!Object.LoadWithAudioData(FileName) || !Object.AudioLoaded) return false;
+  if (!Handler.LoadForSave(FileName, Object, [&] { return Object.LoadWithAudioData(FileName); }) ||
+      !Object.AudioLoaded)
+    return false;
   bool V1 = false, V2 = false, L3 = false;
   if (!Choice.DeleteAll) {
     V1 = keepKind(Object, TWipeTagKind::ID3v1, Choice.ID31);

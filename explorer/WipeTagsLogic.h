@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TCacheHandler;
 class TMP3Object;
 
 enum class TWipeTagKind { ID3v1, ID3v2, Lyrics3 };
@@ -31,7 +32,10 @@ class TWipeTagsLogic {
   // Removes from Object what the checked items of Kind stand for.
   static void ApplyFields(TMP3Object& Object, TWipeTagKind Kind, const QStringList& CheckedFields);
   // Loads FileName with its audio data and rewrites it keeping what Choice keeps. An Ogg
-  // Vorbis file carries none of these tags and is left alone (true). False when the file
-  // could not be read or written (the audio file object has told the user).
-  static bool WipeFile(TMP3Object& Object, const QString& FileName, const TWipeTagsChoice& Choice);
+  // Vorbis file carries none of these tags and is left alone (true). A file another program
+  // holds is asked about as every save asks (Handler's LoadForSave: Retry or Cancel, again
+  // while it is still held) and rewritten once it can be read. False when the file could not
+  // be read or written, or the user cancelled (the user has been told).
+  static bool WipeFile(TCacheHandler& Handler, TMP3Object& Object, const QString& FileName,
+                       const TWipeTagsChoice& Choice);
 };

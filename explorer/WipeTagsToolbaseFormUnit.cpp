@@ -154,13 +154,13 @@ void TWipeTagsToolbaseForm::done(int Result) {
 void TWipeTagsToolbaseForm::Run() {
   Failed_.clear();
   const TWipeTagsChoice C = Choice();
-  TCacheHandler Settings(MainForm_);
-  TMP3Object Object(MainForm_ && MainForm_->GetWriteID3v24(), false, Settings.OverrideReadOnly());
+  TCacheHandler Handler(MainForm_);
+  TMP3Object Object(MainForm_ && MainForm_->GetWriteID3v24(), false, Handler.OverrideReadOnly());
   WaitCursor Cursor;
   ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, ProgressKind::RemovingTags, int(Files_.size()));
   for (int i = 0; i < Files_.size(); ++i) {
     // A file that fails has been reported by the audio file object; the run goes on.
-    if (!TWipeTagsLogic::WipeFile(Object, Files_[i], C)) Failed_ << Files_[i];
+    if (!TWipeTagsLogic::WipeFile(Handler, Object, Files_[i], C)) Failed_ << Files_[i];
     Progress.Update(i, Files_[i]);
   }
 }

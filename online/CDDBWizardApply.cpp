@@ -167,12 +167,13 @@ const QStringList& CDDBWizardCommentDescriptions() {
 QString CDDBWizardLyricsDescription() { return CDDBWizardCommentDescriptions().first(); }
 
 bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options,
-                   const QStringList& Suggested) {
+                   const QStringList& Suggested, TCacheHandler* Access) {
   Tag.Clear();
   const bool Merge = Options.Merge;
   if (Merge) {
     const bool Ogg = IsOggFile(FileName);
-    if (!Tag.LoadFromFile(FileName, true, !Ogg, false, Ogg)) return false;
+    const auto Load = [&] { return Tag.LoadFromFile(FileName, true, !Ogg, false, Ogg); };
+    if (!(Access ? Access->LoadForSave(FileName, Tag, Load) : Load())) return false;
     if (Ogg) SeedFromOggComments(Tag);
   }
   // Without a merge the tag is new: an empty cell simply leaves its frame absent.
@@ -241,6 +242,9 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
   const auto notWritten = [&](int Index, const QString& Reason) {
     Result.NotWritten << QStringLiteral("%1: %2").arg(Files.GetFileName(Index), Reason);
   };
+  // One handler for the run: the reads of the files to merge with and the writes of the Ogg
+  // Vorbis comments ask about a file another program holds as the tag cache's commit does.
+  const std::unique_ptr<TCacheHandler> Access = Job.MakeHandler ? Job.MakeHandler() : nullptr;
   std::vector<int> Ogg;
   for (int i = 0; i < Files.GetCount(); ++i) {
     Files.SetModified(i, false);
@@ -252,8 +256,9 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
     const QString File = Files.GetFileName(i);
     TMP3Object Tag(Job.Options.WriteID3v24);
     const QStringList Suggested = i < int(Job.Suggested.size()) ? Job.Suggested[size_t(i)] : QStringList();
-    if (!BuildCDDBTags(Tag, File, *Row, Job.Options, Suggested)) {
-      notWritten(i, QStringLiteral("the file could not be read"));
+    if (!BuildCDDBTags(Tag, File, *Row, Job.Options, Suggested, Access.get())) {
+      notWritten(i, Tag.FileHeld ? QStringLiteral("access to the file was cancelled")
+                                 : QStringLiteral("the file could not be read"));
       continue;
     }
     // A tag merged with the file's goes only into the file as it was read.
@@ -270,11 +275,14 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
 
   // Ogg Vorbis files take the tag as their comments; the tag cache is for ID3 tags. The
   // read-only mark ("Override Readonly") is the tag cache's rule here too.
-  const std::unique_ptr<TCacheHandler> Access = Ogg.empty() || !Job.MakeHandler ? nullptr : Job.MakeHandler();
   const bool OverrideReadOnly = Access && Access->OverrideReadOnly();
   for (int i : Ogg) {
     const QString File = Files.GetFileName(i);
     if (Job.Progress) Job.Progress(i, File);
+    if (Access && !Access->AccessForWriteOrTell(File)) {
+      notWritten(i, QStringLiteral("access to the file was cancelled"));
+      continue;
+    }
     TMP3Object Stream(false, false, OverrideReadOnly);
     const platform::FileSnapshot& Loaded = Files.GetLoaded(i);
     if (!Stream.LoadStreamInfo(File) ||

@@ -33,9 +33,11 @@ QString CDDBWizardLyricsDescription();
 // Fills Tag (ID3v2 and ID3v1) for FileName from Row (the 26 cells of a result row). With
 // Merge the file's tags are read first, and a sort order the file has stays unless its cell
 // differs from Suggested (the cells as the look-up filled them: the user changed it).
-// False when a file to merge with cannot be read.
+// False when a file to merge with cannot be read. With Access, a file another program holds
+// is asked about as every save asks (Retry, again while it is still held, or Cancel: false,
+// the user told) and read once let go.
 bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options,
-                   const QStringList& Suggested = {});
+                   const QStringList& Suggested = {}, TCacheHandler* Access = nullptr);
 
 struct TCDDBApplyJob {
   TToolFileList* Files = nullptr;

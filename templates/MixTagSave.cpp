@@ -23,7 +23,10 @@ QString MixTagCommitErrorText() { return QStringLiteral("Unexpected Error (MTE)"
 TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) {
   TMP3Object Object(Job.WriteID3v24, false, true);
   Object.Clear();
-  if (!Object.LoadFromFile(Job.FileName, true, true, true, true)) return TMixTagSaveResult::NotLoaded;
+  // A song another program holds is asked about as every save asks, again while it is still
+  // held, and read once it has been let go.
+  if (!Handler.LoadForSave(Job.FileName, Object, [&] { return Object.LoadFromFile(Job.FileName, true, true, true, true); }))
+    return TMixTagSaveResult::NotLoaded;
 
   const int Frame = Object.FindTXXXByDescription(TMP3Object::MixTagDescription);
   if (Frame >= 0)
@@ -49,6 +52,9 @@ TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) 
     Result = Handler.Commit(Job.FileName, Cache, QString(), Object.LoadedFile);
   }
   if (Result == CommitDone) return TMixTagSaveResult::Saved;
+  // The user cancelled while another program held the song and was told so: that is no
+  // unexpected error.
+  if (Result == CommitAccessCancelled) return TMixTagSaveResult::NotCommitted;
   platform::dialogs().MessageDlg(MixTagCommitErrorText(), platform::MsgType::Warning, platform::OK);
   return TMixTagSaveResult::NotCommitted;
 }

@@ -11,9 +11,10 @@ class TGeneralDataModule;
 
 enum class TMixTagSaveResult {
   Saved,
-  NotLoaded,      // the audio file could not be read
+  NotLoaded,      // the audio file could not be read, or the user cancelled while another program held it
   TagNotWritten,  // the cache file could not be written (the tag writer said why)
-  NotCommitted,   // the commit failed; "Unexpected Error (MTE)" was shown
+  NotCommitted,   // the commit failed; "Unexpected Error (MTE)" was shown, unless the user cancelled at
+                  // the access question (told that the tag was not written)
 };
 
 struct TMixTagSaveJob {

@@ -29,6 +29,7 @@
 #include "online/CDDBWizardProxyDialog.h"
 #include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
+#include "support/lease_holder.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
 #include "support/mutagen_peer.h"
@@ -261,6 +262,51 @@ TEST(CDDBWizard, MergeKeepsTheFilesOwnFramesAndOffDropsThem) {
     EXPECT_EQ(comments, merge ? QStringList{QStringLiteral("my own note")} : QStringList());
     EXPECT_TRUE(frames.contains(QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2")));
     EXPECT_EQ(ID3v1Track(files[0]), -1) << "no ID3v1 tag without Save ID3 v1.x";
+  }
+}
+
+// A song another program holds with a write lease by Finish, and is slow to give back: the
+// wizard asks Retry or Cancel as the tag editors' saves do, when it reads the song to merge
+// with and when it writes an Ogg Vorbis file's comments; Retry while the song is still held
+// asks again, and once the holder has let go the song is written.
+TEST(CDDBWizard, RetryWhileTheSongIsStillHeldAsksAgainAndWritesOnceLetGo) {
+  const struct {
+    const char* fixture;
+    bool merge;
+  } cases[] = {{"tone.mp3", true}, {"tone.ogg", true}, {"tone.ogg", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + (c.merge ? " merged" : " from the grid"));
+    WizardRig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1, c.fixture);
+    auto w = rig.AtResults(files);
+    w->ResultsFrame->actMergeWithExisting->setChecked(c.merge);
+    LeaseHolder holder;
+    ASSERT_TRUE(holder.hold(files[0], LeaseHolder::Kind::Write)) << "/usr/bin/python3 is needed";
+    ScriptedDialogs dialogs;
+    QStringList asked, leases;
+    dialogs.onShown = [&](const QString& text) {
+      asked << text;
+      leases << holder.state();
+      if (asked.size() == 2) {
+        EXPECT_TRUE(holder.letGo());
+      }
+      dialogs.answers.push_back(platform::Retry);
+    };
+    ASSERT_NO_FATAL_FAILURE(Finish(*w));
+    dialogs.onShown = {};
+    ASSERT_EQ(asked.size(), 2) << asked.join(QStringLiteral("\n----\n")).toStdString();
+    for (int i = 0; i < asked.size(); ++i) {
+      EXPECT_TRUE(asked[i].startsWith(QStringLiteral("Cannot modify the tags for file: \r\n\r\n") + files[0]) &&
+                  asked[i].contains(QLatin1String("Another program holds the file")))
+          << asked[i].toStdString();
+      EXPECT_TRUE(leases[i].startsWith(QStringLiteral("BREAKING"))) << leases[i].toStdString();
+    }
+    EXPECT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    if (QFileInfo(files[0]).suffix() == QLatin1String("ogg"))
+      EXPECT_TRUE(peer::vorbisCommentLines(files[0]).contains(QStringLiteral("TITLE=Song 1"), Qt::CaseInsensitive));
+    else
+      EXPECT_EQ(Text(Frames(files[0]), "TIT2"), QStringLiteral("Song 1"));
   }
 }
 

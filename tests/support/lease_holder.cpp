@@ -10,7 +10,8 @@ namespace {
 // Holds the lease; answers each line on standard input: "state" with the lease's state and
 // kind as /proc/locks tells them ("ACTIVE WRITE", "BREAKING UNLCK", ..., or "none" once it is
 // gone); "go" lets go of it
-// and answers "let go"; the end of the input ends it.
+// and answers "let go"; "read" keeps a read lease only and answers "read"; the end of the input
+// ends it.
 const char* const kHolder = R"py(
 import fcntl, os, signal, sys
 path, kind = sys.argv[1], sys.argv[2]
@@ -36,6 +37,9 @@ for line in sys.stdin:
     elif word == "go":
         fcntl.fcntl(fd, F_SETLEASE, fcntl.F_UNLCK)
         print("let go", flush=True)
+    elif word == "read":
+        fcntl.fcntl(fd, F_SETLEASE, fcntl.F_RDLCK)
+        print("read", flush=True)
 )py";
 
 }  // namespace
@@ -64,3 +68,5 @@ QString LeaseHolder::ask(const QByteArray& word) {
 QString LeaseHolder::state() { return ask("state"); }
 
 bool LeaseHolder::letGo() { return ask("go") == QStringLiteral("let go"); }
+
+bool LeaseHolder::keepReadLeaseOnly() { return ask("read") == QStringLiteral("read"); }

@@ -25,6 +25,10 @@ class LeaseHolder {
   QString state();
   // Lets go of the lease (the file stays open); true once it has.
   bool letGo();
+  // Keeps a read lease only, as the system leaves a write lease that was asked to let a reader
+  // in when the lease-break time is over and the holder has not let go: others may read the
+  // file now, and an open for writing would ask the holder again. True once it has.
+  bool keepReadLeaseOnly();
 
  private:
   QString ask(const QByteArray& word);

@@ -164,7 +164,9 @@ TEST_F(MixTagger, FailedSavesLeaveTheFileAndKeepTheWindowWithItsEdits) {
   };
   const Case cases[] = {
       {"the cache file cannot be written", "cache", QStringLiteral("MP3Object: SaveID32 Error")},
-      {"the commit fails", "file", MixTagCommitErrorText()},
+      // Cancelled at the question whether to try again: told once why the tag was not written,
+      // with no "unexpected error" after it.
+      {"the commit is cancelled", "file", QStringLiteral("Vantor2 was unable to write the tag for file")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +187,7 @@ TEST_F(MixTagger, FailedSavesLeaveTheFileAndKeepTheWindowWithItsEdits) {
     EXPECT_TRUE(tool->isVisible() || tool->result() == 0);
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dialogs.shown.last().startsWith(c.message)) << dialogs.shown.last().toStdString();
+    EXPECT_FALSE(dialogs.shown.contains(MixTagCommitErrorText()));
     EXPECT_EQ(readFileBytes(mix), original);
     EXPECT_EQ(tool->GetTracks()[0].Title, "New") << "the edits stay";
     EXPECT_EQ(TitleShown(*tool), "New");
