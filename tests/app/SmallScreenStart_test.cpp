@@ -42,7 +42,7 @@ const StartCase kStarts[] = {
     {"FirstStartAt96Dpi", nullptr, 96},
 };
 
-class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
+class ProgramUnderAWindowManager : public ::testing::Test {
  protected:
   XdgSandbox sandbox;
 
@@ -77,6 +77,9 @@ class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
     return process;
   }
 };
+
+class StartUnderAWindowManager : public ProgramUnderAWindowManager, public ::testing::WithParamInterface<StartCase> {};
+using PlacementAcrossStarts = ProgramUnderAWindowManager;
 
 TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsPlacementSays) {
   const StartCase Case = GetParam();
@@ -123,5 +126,43 @@ TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsP
 
 INSTANTIATE_TEST_SUITE_P(SmallScreen, StartUnderAWindowManager, ::testing::ValuesIn(kStarts),
                          [](const auto& Info) { return std::string(Info.param.name); });
+
+// Closed and started again, twice, the main window comes back where it was left, its title
+// bar and frame included, as openbox shows it (it came back a title bar's height higher at
+// every start).
+TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
+  ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
+                                            QStringLiteral("Window Options"),
+                                            platform::RegValue::string(QStringLiteral("0|300|200|790|590"))));
+  const WindowManagerScreen Screen(QSize(1280, 1024));
+  ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
+  QStringList Frames;
+  for (int Start = 0; Start < 3; ++Start) {
+    QFile::remove(stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"));
+    auto program = start(Screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
+                                kEventCeilingMs));
+    // The frame once openbox has settled it: the same in two readings in a row.
+    QRect Frame, Settled;
+    QDeadlineTimer Deadline(kEventCeilingMs);
+    while (!Deadline.hasExpired() && program->state() == QProcess::Running) {
+      QTest::qWait(200);
+      for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
+        const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
+        if (Read.title == ProgramCaption() && Read.mapped && Read.framed) Frame = Read.frame;
+      }
+      if (!Frame.isEmpty() && Frame == Settled) break;
+      Settled = Frame;
+    }
+    ASSERT_FALSE(Frame.isEmpty()) << "no framed window captioned " << ProgramCaption().toStdString();
+    Frames << RectText(Frame);
+    // Closed as the user closes it: the placement is stored.
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(Frames.value(1).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
+  EXPECT_EQ(Frames.value(2).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
+}
 
 }  // namespace
