@@ -129,11 +129,13 @@ INSTANTIATE_TEST_SUITE_P(SmallScreen, StartUnderAWindowManager, ::testing::Value
 
 // Closed and started again, twice, the main window comes back where it was left, its title
 // bar and frame included, as openbox shows it (it came back a title bar's height higher at
-// every start).
+// every start). The frame is awaited at the stored place; one that never gets there is
+// reported where it stood last.
 TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
+  const QPoint Stored(0, 200);  // left 0: the window is widened to its tool bars, as wide as this screen
   ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
                                             QStringLiteral("Window Options"),
-                                            platform::RegValue::string(QStringLiteral("0|300|200|790|590"))));
+                                            platform::RegValue::string(QStringLiteral("0|0|200|790|590"))));
   const WindowManagerScreen Screen(QSize(1280, 1024));
   ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
   QStringList Frames;
@@ -142,27 +144,26 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
     auto program = start(Screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
                                 kEventCeilingMs));
-    // The frame once openbox has settled it: the same in two readings in a row.
-    QRect Frame, Settled;
-    QDeadlineTimer Deadline(kEventCeilingMs);
-    while (!Deadline.hasExpired() && program->state() == QProcess::Running) {
-      QTest::qWait(200);
-      for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
-        const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
-        if (Read.title == ProgramCaption() && Read.mapped && Read.framed) Frame = Read.frame;
-      }
-      if (!Frame.isEmpty() && Frame == Settled) break;
-      Settled = Frame;
-    }
+    QRect Frame;
+    QTest::qWaitFor(
+        [&] {
+          for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
+            const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
+            if (Read.title == ProgramCaption() && Read.mapped && Read.framed) Frame = Read.frame;
+          }
+          return Frame.topLeft() == Stored || program->state() != QProcess::Running;
+        },
+        kEventCeilingMs);
     ASSERT_FALSE(Frame.isEmpty()) << "no framed window captioned " << ProgramCaption().toStdString();
     Frames << RectText(Frame);
     // Closed as the user closes it: the placement is stored.
+    ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
     program->terminate();
     ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
     ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    ASSERT_EQ(RectText(QRect(Frame.topLeft(), QSize())).toStdString(), RectText(QRect(Stored, QSize())).toStdString())
+        << "start " << Start + 1 << ": " << Frames.join(QStringLiteral(" then ")).toStdString();
   }
-  EXPECT_EQ(Frames.value(1).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
-  EXPECT_EQ(Frames.value(2).toStdString(), Frames.value(0).toStdString()) << Frames.join(QStringLiteral(" then ")).toStdString();
 }
 
 }  // namespace
