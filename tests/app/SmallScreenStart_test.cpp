@@ -161,8 +161,8 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
     program->terminate();
     ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
     ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
-    ASSERT_EQ(RectText(QRect(Frame.topLeft(), QSize())).toStdString(), RectText(QRect(Stored, QSize())).toStdString())
-        << "start " << Start + 1 << ": " << Frames.join(QStringLiteral(" then ")).toStdString();
+    const auto Corner = [](const QPoint& At) { return QStringLiteral("%1,%2").arg(At.x()).arg(At.y()).toStdString(); };
+    ASSERT_EQ(Corner(Frame.topLeft()), Corner(Stored)) << "start " << Start + 1 << ": " << Frames.join(QStringLiteral(" then ")).toStdString();
   }
 }
 
