@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "controls/FitScrollArea.h"
+#include "controls/FramePlacement.h"
 #include "controls/KZRElidedLabel.h"
 #include "controls/ScreenFit.h"
 #include "core/CapitalizerSettings.h"
@@ -652,8 +653,10 @@ void TVantorMainForm::RestoreWindowPlacement() {
     return;
   }
   setWindowState(p.State == TWindowPlacement::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
-  move(p.Left, p.Top);
   resize(p.Width, p.Height);
+  // The stored position is the frame's, title bar included. The first activation comes
+  // right after the window is shown, mostly before the window manager has framed it.
+  TFramePlacement::Place(this, QPoint(p.Left, p.Top));
 }
 
 void TVantorMainForm::WidenForToolBars() {

@@ -42,7 +42,7 @@ const StartCase kStarts[] = {
     {"FirstStartAt96Dpi", nullptr, 96},
 };
 
-class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
+class ProgramUnderAWindowManager : public ::testing::Test {
  protected:
   XdgSandbox sandbox;
 
@@ -77,6 +77,9 @@ class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
     return process;
   }
 };
+
+class StartUnderAWindowManager : public ProgramUnderAWindowManager, public ::testing::WithParamInterface<StartCase> {};
+using PlacementAcrossStarts = ProgramUnderAWindowManager;
 
 TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsPlacementSays) {
   const StartCase Case = GetParam();
@@ -123,5 +126,44 @@ TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsP
 
 INSTANTIATE_TEST_SUITE_P(SmallScreen, StartUnderAWindowManager, ::testing::ValuesIn(kStarts),
                          [](const auto& Info) { return std::string(Info.param.name); });
+
+// Closed and started again, twice, the main window comes back where it was left, its title
+// bar and frame included, as openbox shows it (it came back a title bar's height higher at
+// every start). The frame is awaited at the stored place; one that never gets there is
+// reported where it stood last.
+TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
+  const QPoint Stored(0, 200);  // left 0: the window is widened to its tool bars, as wide as this screen
+  ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
+                                            QStringLiteral("Window Options"),
+                                            platform::RegValue::string(QStringLiteral("0|0|200|790|590"))));
+  const WindowManagerScreen Screen(QSize(1280, 1024));
+  ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
+  QStringList Frames;
+  for (int Start = 0; Start < 3; ++Start) {
+    QFile::remove(stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"));
+    auto program = start(Screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
+                                kEventCeilingMs));
+    QRect Frame;
+    QTest::qWaitFor(
+        [&] {
+          for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
+            const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
+            if (Read.title == ProgramCaption() && Read.mapped && Read.framed) Frame = Read.frame;
+          }
+          return Frame.topLeft() == Stored || program->state() != QProcess::Running;
+        },
+        kEventCeilingMs);
+    ASSERT_FALSE(Frame.isEmpty()) << "no framed window captioned " << ProgramCaption().toStdString();
+    Frames << RectText(Frame);
+    // Closed as the user closes it: the placement is stored.
+    ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    const auto Corner = [](const QPoint& At) { return QStringLiteral("%1,%2").arg(At.x()).arg(At.y()).toStdString(); };
+    ASSERT_EQ(Corner(Frame.topLeft()), Corner(Stored)) << "start " << Start + 1 << ": " << Frames.join(QStringLiteral(" then ")).toStdString();
+  }
+}
 
 }  // namespace
