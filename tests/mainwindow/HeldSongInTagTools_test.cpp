@@ -23,6 +23,7 @@
 #include "mainwindow/MainFormCommands.h"
 #include "quick_tag_editor_window.h"
 #include "support/lease_holder.h"
+#include "tags/MP3Object.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
 
 namespace {
