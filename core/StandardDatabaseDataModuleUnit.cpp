@@ -306,6 +306,12 @@ void TStandardDatabaseDataModule::TakeRowWriterFailure(bool Silently) {
 
 void TStandardDatabaseDataModule::RowWriterDone() {
   if (!RowWriter) return;
+  // A batch committed came before any failure taken now: the writer drops what follows a
+  // failure until it is taken.
+  if (const qint64 written = RowWriter->BatchesWritten(); written > RowBatchesSeen) {
+    RowBatchesSeen = written;
+    PlaylistsWritten();
+  }
   TakeRowWriterFailure();
   const quint64 through = RowWriter->Through();
   while (!Storing.empty() && Storing.front().LastBatch <= through) {
@@ -839,6 +845,7 @@ void TStandardDatabaseDataModule::SavePlaylists() {
       return;
     }
     EntryStore->Committed();
+    PlaylistsWritten();
     if (!rows || !PlaylistTextsWait()) break;
   }
   TextsTimer.stop();
@@ -949,6 +956,7 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
       platform::Savepoint all(*Connection);
       batch.Run(*Connection);
       all.release();
+      PlaylistsWritten();
     }
   } catch (const platform::DatabaseError& e) {
     EntryStore->Discarded();
@@ -967,6 +975,12 @@ void TStandardDatabaseDataModule::ReportUnsaved(const std::vector<qint32>& IDs, 
     if (const TPlaylistEx* playlist = FindPlaylist(id)) names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
   if (names.isEmpty()) return;
   // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
+  // The same fault again before any write went through is not news: it was said.
+  if (Reason == UnsavedReasonSaid) {
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Not saved again (said before) - ") + names.join(u','));
+    return;
+  }
+  UnsavedReasonSaid = Reason;
   platform::dialogs().MessageDlg(
       (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
                          : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))

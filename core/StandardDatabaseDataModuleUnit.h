@@ -405,8 +405,11 @@ class TStandardDatabaseDataModule : public QObject {
   // WritePlaylistRows in a transaction of its own, or handed to the row writer (none before
   // the start's end); false with the reason.
   bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
-  // Says that these playlists could not be saved, and why.
+  // Says that these playlists could not be saved, and why; the reason said last is not said
+  // again until a write goes through (PlaylistsWritten).
   void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason);
+  // A write of the playlists went through: the next failure is said, whatever its reason.
+  void PlaylistsWritten() { UnsavedReasonSaid.clear(); }
   // A batch the row writer could not write: its playlists' rows (and those of the batches
   // dropped after it) are written afresh by their next write; an add under way stores no
   // more. Said unless Silently.
@@ -475,4 +478,9 @@ class TStandardDatabaseDataModule : public QObject {
   // start's own writes are done.
   std::unique_ptr<TPlaylistRowWriter> RowWriter;
   quint64 LastRowBatch = 0;  // the number of the last batch handed to it
+  qint64 RowBatchesSeen = 0;  // the row writer's batches committed when it last reported back
+  // Why the playlists could not be saved, as last said, until a write of theirs goes through
+  // again: a disk that stays full refuses every change the same way, and a box for each of
+  // a user's thousand changes would say nothing new.
+  QString UnsavedReasonSaid;
 };
