@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/RegVantor.h"
@@ -85,6 +85,9 @@ TEST(ProgramEndingDuringASettingsRewrite, KeepsEveryValueThatProgramWritesAndIts
     ASSERT_TRUE(InstallSettingsTree(kSettingsTree, &error)) << error.toStdString();
     ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
                                               QStringLiteral("Window Options"), platform::RegValue::string(kSmallWindow)));
+    // As a user's settings stand when the program starts: not changed a moment before (the
+    // start would doubt it was whole, and its end could not be sure of it).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::FileState::at(written).settled(); }, kEventCeilingMs));
 
     const QString runtime = sandbox.path() + QStringLiteral("/runtime");
     ASSERT_TRUE(QDir().mkpath(runtime));
