@@ -70,7 +70,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   virtual void RefreshSelected();
   virtual void MoveSelection(int Row);
   // Writes the XML rowset of every item (or the selected ones); false with the reason in
-  // LastError when the file could not be written.
+  // LastError when the file could not be written; what the new file could not keep of the
+  // one it replaced is told to the user in one warning.
   virtual bool ExportToXML(const QString& FileName, bool SelectedOnly);
 
   // ---- Model, layout and look

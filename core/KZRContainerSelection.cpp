@@ -15,6 +15,7 @@
 #include "core/VocabularyTables.h"
 #include "platform/diagnostics.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
 #include "tags/MP3Object.h"
@@ -395,7 +396,10 @@ std::vector<TKZRNode*> TKZRContainer::nodesToExport(bool SelectedOnly) const {
 bool TKZRContainer::ExportToXML(const QString& FileName, bool SelectedOnly) {
   std::vector<const TKZRNodeData*> rows;
   for (const TKZRNode* n : nodesToExport(SelectedOnly)) rows.push_back(&n->Data);
-  return platform::safeWriteFile(FileName, BuildXMLRowset(rows), &lastError_);
+  platform::SaveNotes notes;
+  if (!platform::safeWriteFile(FileName, BuildXMLRowset(rows), &lastError_, &notes)) return false;
+  platform::warnSavedFileNotes(FileName, notes);
+  return true;
 }
 
 QString TKZRContainer::PlaylistTitle(const TKZRNodeData& Data, const QStringList& Parts) {

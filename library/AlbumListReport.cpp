@@ -57,7 +57,7 @@ namespace {
 
 // A page and its covers' folder; a stopped build takes back what it wrote.
 bool WriteAlbumPage(const QString& FileName, const QList<TAlbumReportItem>& Items, const TAlbumPictureExport& Export,
-                    const TReportStep& Step, QString* Error) {
+                    const TReportStep& Step, QString* Error, platform::SaveNotes* Notes) {
   const QString Folder = AlbumReportPictureFolder(FileName);
   const bool FolderWasThere = QFileInfo(Folder).isDir();
   if (!QDir().mkpath(Folder)) {
@@ -66,7 +66,7 @@ bool WriteAlbumPage(const QString& FileName, const QList<TAlbumReportItem>& Item
   }
   QStringList Lines, Exported;
   if (AlbumReportLines(Lines, Items, Folder, Export, Step, &Exported))
-    return SaveReportLines(FileName, Lines, TReportFormat::HTML, Error);
+    return SaveReportLines(FileName, Lines, TReportFormat::HTML, Error, TReportTarget::UserFile, Notes);
   for (const QString& Cover : Exported) QFile::remove(Cover);
   if (!FolderWasThere) QDir().rmdir(Folder);
   return false;
@@ -75,14 +75,14 @@ bool WriteAlbumPage(const QString& FileName, const QList<TAlbumReportItem>& Item
 }  // namespace
 
 bool WriteAlbumReport(const QString& FileName, const QList<TAlbumReportItem>& Items, const TAlbumPictures& Pictures,
-                      const TReportStep& Step, QString* Error) {
+                      const TReportStep& Step, QString* Error, platform::SaveNotes* Notes) {
   if (FileName.trimmed().isEmpty()) {
     if (Error) *Error = QStringLiteral("No destination file name was given.");
     return false;
   }
-  if (!IsPdfReportName(FileName)) return WriteAlbumPage(FileName, Items, Pictures.Export, Step, Error);
+  if (!IsPdfReportName(FileName)) return WriteAlbumPage(FileName, Items, Pictures.Export, Step, Error, Notes);
   // Printed from the report's own sheet, page by page, with its covers read straight from
   // the library: nothing is exported beside it.
   TAlbumReportSheet Sheet(Items, Pictures.Data);
-  return SaveReportPdf(FileName, Sheet, Step, Error);
+  return SaveReportPdf(FileName, Sheet, Step, Error, TReportTarget::UserFile, Notes);
 }

@@ -12,6 +12,10 @@
 
 #include "library/ReportPages.h"
 
+namespace platform {
+struct SaveNotes;
+}
+
 struct TAlbumReportItem {
   qint64 PictureID = -1;  // -1 for none
   QString Album;
@@ -59,6 +63,7 @@ bool AlbumReportLines(QStringList& Lines, const QList<TAlbumReportItem>& Items, 
 // one. False with the reason in Error when the destination is empty, the folder cannot be
 // made or the report cannot be written (covers exported so far stay); false with Error
 // empty when Step stopped the build: nothing of it is left then (its covers and a folder it
-// made are removed) and an earlier file is as it was.
+// made are removed) and an earlier file is as it was. Notes, when given, gets what the new
+// file could not keep of the one it replaced.
 bool WriteAlbumReport(const QString& FileName, const QList<TAlbumReportItem>& Items, const TAlbumPictures& Pictures,
-                      const TReportStep& Step = {}, QString* Error = nullptr);
+                      const TReportStep& Step = {}, QString* Error = nullptr, platform::SaveNotes* Notes = nullptr);

@@ -11,6 +11,8 @@
 #include "core/VantorDataModule.h"
 #include "library/ReportFormControls.h"
 #include "platform/dialogs.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 
 TAlbumListReportBaseForm* TAlbumListReportBaseForm::Instance = nullptr;
 
@@ -102,12 +104,18 @@ bool TAlbumListReportBaseForm::WriteReport(const QString& FileName) {
   for (int i = 0; i < Chosen.size(); ++i)
     Chosen[i].Ticked = i < ItemsCheckListBox->count() && ItemsCheckListBox->item(i)->checkState() == Qt::Checked;
   QString Error;
+  platform::SaveNotes Notes;
+  bool Written = false;
   {
     TReportRun Run(*this);
-    if (WriteAlbumReport(FileName, Chosen, Pictures,
-                         Run.Stage(QStringLiteral("Generating report"), QStringLiteral("Album %1 of %2")), &Error))
-      return true;
-    if (Run.Stopped()) return false;
+    Written = WriteAlbumReport(FileName, Chosen, Pictures,
+                               Run.Stage(QStringLiteral("Generating report"), QStringLiteral("Album %1 of %2")), &Error,
+                               &Notes);
+    if (!Written && Run.Stopped()) return false;
+  }
+  if (Written) {
+    platform::warnSavedFileNotes(FileName, Notes);
+    return true;
   }
   platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
   return false;

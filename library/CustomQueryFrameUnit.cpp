@@ -19,6 +19,8 @@
 #include "library/LoadDBQToolBaseFormUnit.h"
 #include "library/SavedQueryFile.h"
 #include "platform/dialogs.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 
 namespace {
 
@@ -358,7 +360,11 @@ void TCustomQueryFrame::SetGenres(const QStringList& Names) {
 
 bool TCustomQueryFrame::SaveQuery(const QString& Folder, const QString& Name) {
   QString Error;
-  if (SavedQueryFile::Save(Folder, Name, Query(), &Error)) return true;
+  platform::SaveNotes Notes;
+  if (SavedQueryFile::Save(Folder, Name, Query(), &Error, &Notes)) {
+    platform::warnSavedFileNotes(SavedQueryFile::PathFor(Folder, Name), Notes);
+    return true;
+  }
   platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
   return false;
 }

@@ -13,6 +13,7 @@
 #include "platform/whole_file.h"
 #include "platform/registry.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool TRestoreRun::ReplaceDatabases(std::vector<TPreparedDatabase>& Databases) {
 TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
   Failures.clear();
   RestoredLibrary.clear();
+  NotKept.clear();
   ClearLog();
   Log(QStringLiteral("Restore Started"));
   QString root = TRegVantor::AddTrailingBackslash(RestoreFolder);
@@ -260,7 +262,12 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
     Log(t->RestoreHeading);
     for (const TPreparedFile& f : files) {
       QString why;
-      LogCopied(f.Copy, f.Target, platform::safeWriteFile(f.Target, f.Bytes, &why), why);
+      platform::SaveNotes notes;
+      LogCopied(f.Copy, f.Target, platform::safeWriteFile(f.Target, f.Bytes, &why, &notes), why);
+      if (const QString told = platform::savedFileNotesText(f.Target, notes); !told.isEmpty()) {
+        NotKept << told;
+        Log(QStringLiteral("  ") + told);
+      }
     }
   }
 

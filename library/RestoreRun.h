@@ -35,6 +35,9 @@ class TRestoreRun : public TBackupRestoreRun {
   TResult Run(const QString& RestoreFolder);
   // The restored library database; empty when none was restored.
   QString RestoredLibrary;
+  // What files restored over existing ones could not keep of them (their attributes), one
+  // paragraph a file, logged as well: the run's one report names them.
+  QStringList NotKept;
 
  private:
   struct TPreparedDatabase {

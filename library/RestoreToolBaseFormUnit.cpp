@@ -49,14 +49,18 @@ bool TRestoreToolBaseForm::RunTool() {
         platform::MsgButton::OK);
     return false;
   }
+  // What restored files could not keep is part of the run's one message, never a box of its own.
+  const QString NotKept =
+      run.NotKept.isEmpty() ? QString() : QStringLiteral("\r\r") + run.NotKept.join(QStringLiteral("\r\r"));
   if (Failures.isEmpty())
     platform::dialogs().MessageDlg(
         QStringLiteral("The restore has completed successfully.\r\rVantor2 will now need to restart, so that all\r"
-                       "restored settings and files will become active again."),
-        platform::MsgType::Information, platform::MsgButton::OK);
+                       "restored settings and files will become active again.") +
+            NotKept,
+        NotKept.isEmpty() ? platform::MsgType::Information : platform::MsgType::Warning, platform::MsgButton::OK);
   else
     platform::dialogs().MessageDlg(QStringLiteral("The restore did not complete:\r\r") + ListedForMessage(Failures) +
-                                       QStringLiteral("\r\rVantor2 will now end."),
+                                       NotKept + QStringLiteral("\r\rVantor2 will now end."),
                                    platform::MsgType::Error, platform::MsgButton::OK);
   if (EndProgram) EndProgram();
   return true;

@@ -120,7 +120,14 @@ QByteArray Contents(const TCustomQuery& Query, const QString& Name) {
   return Lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
-bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query, QString* Error) {
+QString PathFor(const QString& Folder, const QString& Name) {
+  // Joined as text: QDir would take a name starting with ":" for a resource path and write
+  // it relative to the working folder.
+  return (Folder.endsWith(u'/') ? Folder : Folder + u'/') + FileNameFor(Name);
+}
+
+bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query, QString* Error,
+          platform::SaveNotes* Notes) {
   const QString File = FileNameFor(Name);
   const auto Fail = [Error](const QString& Why) {
     if (Error) *Error = Why;
@@ -132,11 +139,9 @@ bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query,
   for (const QString& T : Texts)
     if (!platform::xml::isXmlText(T))
       return Fail(QStringLiteral("The query holds a character that a query file cannot keep."));
-  // Joined as text: QDir would take a name starting with ":" for a resource path and write
-  // it relative to the working folder.
-  const QString Path = (Folder.endsWith(u'/') ? Folder : Folder + u'/') + File;
+  const QString Path = PathFor(Folder, Name);
   QString Why;
-  if (!platform::safeWriteFile(Path, Contents(Query, Name), &Why))
+  if (!platform::safeWriteFile(Path, Contents(Query, Name), &Why, Notes))
     return Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(Path, Why));
   return true;
 }

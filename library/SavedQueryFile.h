@@ -11,6 +11,10 @@
 
 #include "library/CustomQuery.h"
 
+namespace platform {
+struct SaveNotes;
+}
+
 namespace SavedQueryFile {
 
 // The id of the root element of every saved query.
@@ -20,13 +24,17 @@ QString TemplateId();  // "#Vantor2_dbq"
 // ".xml", or ".xml" appended. Empty for a name that cannot be a file of the folder: empty,
 // holding "/" or starting with ".".
 QString FileNameFor(const QString& Name);
+// Folder/FileNameFor(Name), joined as text (a folder starting with ":" is no resource).
+QString PathFor(const QString& Folder, const QString& Name);
 
 // The whole file for Query saved under Name.
 QByteArray Contents(const TCustomQuery& Query, const QString& Name);
 
 // Writes Query as Folder/FileNameFor(Name), replacing a file of that name. False with the
 // reason in Error when the name is refused or the file cannot be written (nothing written).
-bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query, QString* Error);
+// Notes, when given, gets what the new file could not keep of the one it replaced.
+bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query, QString* Error,
+          platform::SaveNotes* Notes = nullptr);
 
 // The name a saved query carries; false when the file does not parse or is not a saved query.
 bool ReadName(const QString& FileName, QString* Name);

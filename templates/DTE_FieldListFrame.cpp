@@ -13,6 +13,8 @@
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "templates/DTE_TemplateAccessorUnit.h"
 #include "templates/DTE_TemplateToolFormUnit.h"
 
@@ -175,7 +177,10 @@ void TDTE_FieldListFrame::SaveKZRSpeedButtonClick() {
   for (int i = 0; i < KZRDragTree1->topLevelItemCount(); ++i)
     Template.AddOption(KZRDragTree1->GetItemName(i), KZRDragTree1->IsItemChecked(i));
   QString Error;
-  if (!SaveDTETemplate(Dialog.ChosenFileName, Template, &Error))
+  platform::SaveNotes Notes;
+  if (!SaveDTETemplate(Dialog.ChosenFileName, Template, &Error, &Notes))
     platform::dialogs().MessageDlg(QStringLiteral("The template could not be saved.\r\n") + Error,
                                    platform::MsgType::Error, platform::MsgButton::OK);
+  else
+    platform::warnSavedFileNotes(Dialog.ChosenFileName, Notes);
 }

@@ -67,13 +67,14 @@ QByteArray DTETemplateBytes(const TDTETemplate& Template) {
   return (dteTemplateLines(Template).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-bool SaveDTETemplate(const QString& FileName, const TDTETemplate& Template, QString* Error) {
+bool SaveDTETemplate(const QString& FileName, const TDTETemplate& Template, QString* Error,
+                     platform::SaveNotes* Notes) {
   const QByteArray Bytes = DTETemplateBytes(Template);
   if (!platform::xml::isXmlText(QString::fromUtf8(Bytes))) {
     if (Error) *Error = QStringLiteral("The template holds a character that cannot be saved.");
     return false;
   }
-  return platform::safeWriteFile(FileName, Bytes, Error);
+  return platform::safeWriteFile(FileName, Bytes, Error, Notes);
 }
 
 std::vector<TDTETemplateEntry> ListDTETemplates(const QString& Folder) {

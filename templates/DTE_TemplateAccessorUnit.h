@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct SaveNotes;
+}
+
 inline constexpr const char* DTETemplateID = "#vt2dtetemplate";
 
 struct TDTETemplateOption {
@@ -42,8 +46,10 @@ std::optional<TDTETemplate> ReadDTETemplate(const QString& FileName);
 // The file's exact bytes.
 QByteArray DTETemplateBytes(const TDTETemplate& Template);
 // Writes the file safely (an existing file stays whole on failure). False with Error when a
-// text holds a character no XML file can carry, or the write fails.
-bool SaveDTETemplate(const QString& FileName, const TDTETemplate& Template, QString* Error = nullptr);
+// text holds a character no XML file can carry, or the write fails. Notes, when given, gets
+// what the new file could not keep of the one it replaced.
+bool SaveDTETemplate(const QString& FileName, const TDTETemplate& Template, QString* Error = nullptr,
+                     platform::SaveNotes* Notes = nullptr);
 
 struct TDTETemplateEntry {
   QString FileName;  // without folder

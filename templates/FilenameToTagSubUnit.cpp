@@ -13,6 +13,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "platform/xml.h"
 #include "tags/LibraryHelpers.h"
 #include "templates/FN2TConstantsUnit.h"
@@ -244,7 +245,10 @@ bool TFilenameToTagSubClass::SaveSettings() {
 
   if (!QDir().mkpath(SettingsFolder)) return fail(QStringLiteral("the folder cannot be created"));
   QString error;
-  if (!platform::safeWriteFile(path, data, &error)) return fail(error);
+  platform::SaveNotes notes;
+  if (!platform::safeWriteFile(path, data, &error, &notes)) return fail(error);
+  // Nothing else is said of a save that went through, so what it could not keep is said alone.
+  platform::warnSavedFileNotes(path, notes);
   return true;
 }
 

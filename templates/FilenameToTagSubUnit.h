@@ -54,7 +54,8 @@ class TFilenameToTagSubClass : public QObject {
   void LoadSettings();
   // Writes the five lists to the settings file (replacing it safely: on failure the old
   // file stays as it was). False, with SettingsError() telling why, when it cannot be
-  // written or the last load failed.
+  // written or the last load failed. What the new file could not keep of the old one (its
+  // attributes) is told to the user in one warning.
   bool SaveSettings();
   QString SettingsError() const { return LastSettingsError; }
   // True when the last LoadSettings read the file (or found none).

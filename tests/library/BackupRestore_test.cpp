@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -28,6 +31,9 @@
 #include "core/library_fixture.h"
 #include "platform/secret.h"
 #include "support/bounded_child.h"
+#include "support/file_attributes.h"
+#include "support/file_bytes.h"
+#include "platform/kept_attributes.h"
 
 namespace {
 
@@ -501,6 +507,41 @@ TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterCha
       ASSERT_TRUE(Backup());
     }
   }
+}
+
+// A template restored over one that carries extended attributes keeps those the file system
+// takes; the one it could not be given is named in the restore's log and in its one closing
+// message, never in a box of its own.
+TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestoresOneMessage) {
+  AttributeFolder kept;
+  Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
+  const QString file = kept.filePath("best.xml");
+  writeFile(file, "<query>best</query>");
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  writeFile(file, "<query>changed</query>");
+  ASSERT_TRUE(setfattr(file, "user.origin", "made by hand"));
+  ASSERT_TRUE(setfattr(file, "user.rating", "5"));
+  platform::setKeptAttributeHook([](const char* name) { return std::strcmp(name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  TRestoreToolBaseForm restore;
+  restore.EndProgram = [] {};
+  restore.findChild<QLineEdit*>("RestoreEdit")->setText(backupRoot);
+  restore.show();
+  dialogs.answers = {platform::MsgButton::Yes};
+  dialogs.shown.clear();
+
+  restore.findChild<QPushButton*>("OKButton")->click();
+
+  EXPECT_EQ(readFileBytes(file), "<query>best</query>");
+  const QString attributes = getfattr(file);
+  EXPECT_TRUE(attributes.contains("user.rating") && !attributes.contains("user.origin")) << attributes.toStdString();
+  ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join(" | ").toStdString();  // the question, the closing message
+  const QString told = dialogs.shown.last();
+  EXPECT_TRUE(told.startsWith("The restore has completed successfully.")) << told.toStdString();
+  EXPECT_TRUE(told.contains(file) && told.contains("user.origin (") && !told.contains("user.rating"))
+      << told.toStdString();
+  const QString memo = restore.findChild<QPlainTextEdit*>("StatusMemo")->toPlainText();
+  EXPECT_TRUE(memo.contains("user.origin (")) << memo.toStdString();
 }
 
 }  // namespace

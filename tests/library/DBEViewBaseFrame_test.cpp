@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QScopeGuard>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "controls/KZRSpeedButton.h"
 #include "core/MainFormTexts.h"
@@ -38,8 +42,11 @@
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
+#include "platform/kept_attributes.h"
 #include "core/library_fixture.h"
 #include "support/fake_main_form.h"
+#include "support/file_attributes.h"
+#include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
@@ -945,6 +952,49 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
   QApplication::processEvents();
   EXPECT_TRUE(SaveScreenshot(view.get(), QStringLiteral("dbe_search_page")));
+}
+
+// A file the user keeps, written again over one that carries extended attributes: the new
+// copy keeps those the file system takes and the command names, in its one warning, the one
+// it could not be given, as a tag save names it.
+TEST_F(DBEView, AFileWrittenOverOneWithAttributesNamesTheAttributesItCouldNotKeep) {
+  AttributeFolder Kept;
+  settings->SetDBQPath(Kept.path());
+  AddTrack("Abba", "a.mp3");
+  Open();
+  ListAll();
+  ASSERT_EQ(view->Container()->GetCount(), 1);
+  const struct {
+    const char* Command;
+    const char* File;
+    std::function<void(const QString& File)> Run;
+  } Cases[] = {
+      {"the list's XML rowset export", "rows.xml",
+       [this](const QString& File) { EXPECT_TRUE(view->Container()->ExportToXML(File, false)); }},
+      {"a query saved under its earlier name", "best.xml",
+       [this](const QString&) {
+         dialogs.inputs = {"best"};
+         view->actSaveDBQuery->trigger();
+       }},
+  };
+  platform::setKeptAttributeHook([](const char* Name) { return std::strcmp(Name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto Unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Command);
+    const QString File = Kept.filePath(Case.File);
+    writeFile(File, "old");
+    ASSERT_TRUE(setfattr(File, "user.origin", "made by hand"));
+    ASSERT_TRUE(setfattr(File, "user.rating", "5"));
+    dialogs.shown.clear();
+    Case.Run(File);
+    EXPECT_NE(readFileBytes(File), "old");
+    const QString Attributes = getfattr(File);
+    EXPECT_TRUE(Attributes.contains("user.rating") && !Attributes.contains("user.origin")) << Attributes.toStdString();
+    const QStringList Told = dialogs.shown.filter("was saved");
+    ASSERT_EQ(Told.size(), 1) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_TRUE(Told[0].contains(File) && Told[0].contains("user.origin (")) << Told[0].toStdString();
+    EXPECT_FALSE(Told[0].contains("user.rating")) << Told[0].toStdString();
+  }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "controls/KZRDragTree.h"
@@ -16,6 +19,8 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "core/VantorInterfaceUnit.h"
+#include "platform/kept_attributes.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -288,4 +293,29 @@ TEST_F(DTETemplates, UpAndDownFollowTheSelectedRow) {
     EXPECT_EQ(frame->UpKZRSpeedButton->isEnabled(), c.up) << c.row;
     EXPECT_EQ(frame->DownKZRSpeedButton->isEnabled(), c.down) << c.row;
   }
+}
+
+// A template saved over one that carries extended attributes keeps those the file system
+// takes and names, in one warning after the overwrite question, the one it could not keep.
+TEST_F(DTETemplates, ATemplateSavedOverAFileNamesTheAttributesItCouldNotKeep) {
+  AttributeFolder kept;
+  settings->SetDTEPath(kept.path());
+  const QString file = kept.filePath("Rock.xml");
+  writeBytes(file, "<template/>");
+  ASSERT_TRUE(setfattr(file, "user.origin", "made by hand"));
+  ASSERT_TRUE(setfattr(file, "user.rating", "5"));
+  platform::setKeptAttributeHook([](const char* name) { return std::strcmp(name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  dialogs.answers = {platform::MsgButton::Yes};
+  dialogs.shown.clear();
+
+  EXPECT_EQ(saveAs("Rock"), QDialog::Accepted);
+
+  EXPECT_NE(readFileBytes(file), "<template/>");
+  const QString attributes = getfattr(file);
+  EXPECT_TRUE(attributes.contains("user.rating") && !attributes.contains("user.origin")) << attributes.toStdString();
+  ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join(" | ").toStdString();  // the question, the warning
+  EXPECT_TRUE(dialogs.shown[1].contains(file) && dialogs.shown[1].contains("user.origin (") &&
+              !dialogs.shown[1].contains("user.rating"))
+      << dialogs.shown[1].toStdString();
 }
