@@ -238,10 +238,11 @@ TEST_F(PlaylistWriters, AnAddWhileAnotherProgramHoldsTheFileWaitsWithItsSignAndI
 
 TEST_F(PlaylistWriters, AnAddWhileAnotherProgramHoldsTheFileStoppedKeepsItsEntriesForTheExit) { AddWhileHeld(true); }
 
-// The slices of an add written in place on the window's thread, the first one's write waiting
-// for another program with its sign: the window's events run meanwhile, and the next slices'
-// turns come -- they are stored after that write, never inside it. Let go, the seven entries
-// are stored in order and nothing is said.
+// "Add To Default Playlist" of seven songs stored two at a time on the window's thread; right
+// after the first slice is stored, another program takes the file and a write of the window's
+// thread (a value of a list) waits for it with its sign, the window's events running meanwhile.
+// The next slices' turns come during that wait: they are stored after it, never inside it.
+// Let go, the value and the seven entries are stored in order, and nothing is said.
 TEST_F(PlaylistWriters, TheNextSliceOfAnAddIsNotStoredInsideAWriteThatWaitsForAnotherProgram) {
   auto form = Open();
   form->show();
@@ -250,23 +251,36 @@ TEST_F(PlaylistWriters, TheNextSliceOfAnAddIsNotStoredInsideAWriteThatWaitsForAn
   TPlaylistEx* playlist = standard.GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
   DatabaseLockHolder holder;
-  ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
   TSettingsWaitSign sign;
   int appendedWhenSeen = -1;
-  bool letGo = false;
+  bool held = false, letGo = false;
   WaitSignWatch watch([&](QPushButton*) {
     if (appendedWhenSeen < 0) appendedWhenSeen = playlist->GetCount();
     letGo = holder.letGo();
   });
+  bool posted = false;
+  QObject::connect(&standard, &TStandardDatabaseDataModule::PlaylistChanged, form.get(), [&](qint32 ID) {
+    if (posted || ID != playlist->ID || playlist->GetCount() != 2) return;
+    posted = true;
+    // Before the next slice's turn, which the slice's store has just asked for.
+    QMetaObject::invokeMethod(form.get(), [&] {
+      held = holder.hold(DatabasePath());
+      standard.AddArtistValue(QStringLiteral("Written while an add goes on"));
+    }, Qt::QueuedConnection);
+  });
   QSignalSpy done(&standard, &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
   AddInSlicesOfTwo(*form);
   ASSERT_TRUE(done.count() > 0 || done.wait(kEventCeilingMs)) << AllShown();
-  EXPECT_TRUE(watch.seen) << "the slice's write showed no sign of its wait";
+  ASSERT_TRUE(held) << "/usr/bin/python3 is needed";
+  EXPECT_TRUE(watch.seen) << "the write showed no sign of its wait";
   EXPECT_TRUE(letGo);
-  EXPECT_EQ(appendedWhenSeen, 2) << "slices appended while the first one's write waited";
+  EXPECT_EQ(appendedWhenSeen, 2) << "slices appended while the write waited";
   EXPECT_EQ(Entries(*playlist), files);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << AllShown();
   EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), playlist->ID)), files);
+  EXPECT_EQ(Ask(QStringLiteral("SELECT count(*) FROM tblArtists WHERE content COLLATE BINARY = ?"),
+                {QStringLiteral("Written while an add goes on")}),
+            QStringLiteral("1"));
   form->close();
 }
 
