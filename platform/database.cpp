@@ -4,10 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -693,15 +691,6 @@ bool Command::mayWaitAgain(int rc) const {
   const QByteArray sql = QByteArray(sqlite3_sql(stmt_.get())).trimmed().toUpper();
   return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
 }
-
-namespace {
-
-bool onWindowThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
-}
-
-}  // namespace
 
 void enterWriteGate(sqlite3* db, LockWaits& w) {
   DatabaseFileLocks& gate = *w.file;

@@ -33,11 +33,6 @@ int& waitDepth() {
 
 std::atomic<int> workerWaits{0};
 
-bool onWindowThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
-}
-
 std::atomic<quint64> passes{0};
 
 }  // namespace
@@ -51,6 +46,11 @@ bool hasFileWaiter() { return currentWaiter() != nullptr; }
 bool isWaitingForFile() { return waitDepth() > 0; }
 
 bool workersWaitingForFile() { return workerWaits.load() > 0; }
+
+bool onWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
 
 FileWaits::~FileWaits() {
   if (FileWaiter* waiter = currentWaiter(); waited_ && waiter) waiter->over();

@@ -107,6 +107,9 @@ bool isWaitingForFile();
 // Whether a thread other than the window's is waiting for another program now (a writer of
 // its own that the window's thread may wait for in turn).
 bool workersWaitingForFile();
+// Whether the calling thread is the application's main thread (the window's, in a program with
+// windows).
+bool onWindowThread();
 
 // The waits of one read or write: FileWaiter::over() follows the last, once it ends.
 class FileWaits {
