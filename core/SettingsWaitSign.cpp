@@ -160,7 +160,8 @@ TSettingsWaitNotice::TSettingsWaitNotice(const QString& program) : program_(prog
 TSettingsWaitNotice::~TSettingsWaitNotice() { platform::setFileWaiter(nullptr); }
 
 bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int ms) {
-  if (why != platform::FileWait::Quiet && !said_) {
+  // Nothing to say of a wait for the program's own writer, or for a file to stand still.
+  if (why != platform::FileWait::Quiet && why != platform::FileWait::Ours && !said_) {
     said_ = true;
     const QString text = why == platform::FileWait::Held || why == platform::FileWait::Locked
                              ? QStringLiteral("%1: waiting for another program to let go of %2")
