@@ -41,10 +41,19 @@ bool TPlaylistRowWriter::Idle() {
   return queue_.empty() && !busy_ && !failure_;
 }
 
-void TPlaylistRowWriter::Wait() {
+void TPlaylistRowWriter::Wait(const std::function<void()>& Meanwhile) {
   if (Awaited && !Idle()) Awaited();
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  const auto through = [this] { return queue_.empty() && !busy_; };
+  if (!Meanwhile) {
+    idle_.wait(lock, through);
+    return;
+  }
+  while (!idle_.wait_for(lock, std::chrono::milliseconds(kMeanwhileMs), through)) {
+    lock.unlock();
+    Meanwhile();
+    lock.lock();
+  }
 }
 
 quint64 TPlaylistRowWriter::Through() {
@@ -67,7 +76,7 @@ void TPlaylistRowWriter::Drop(const TPlaylistWriteBatch& Batch) {
 }
 
 bool TPlaylistRowWriter::Write(platform::Connection& Db, const TPlaylistWriteBatch& Batch, quint64 Number,
-                               QString& Reason) {
+                               TFailure& Failure) {
   try {
     platform::Transaction t(Db);
     for (size_t i = 0; i < Batch.Steps.size(); ++i) {
@@ -77,9 +86,10 @@ bool TPlaylistRowWriter::Write(platform::Connection& Db, const TPlaylistWriteBat
     t.commit();
     return true;
   } catch (const platform::DatabaseError& e) {
-    Reason = e.message();
+    Failure.Reason = e.message();
+    Failure.Locked = e.isLocked();
   } catch (const std::exception& e) {
-    Reason = QString::fromLocal8Bit(e.what());
+    Failure.Reason = QString::fromLocal8Bit(e.what());
   }
   return false;
 }
@@ -101,26 +111,30 @@ void TPlaylistRowWriter::Run() {
           Drop(batch);
         } else {
           lock.unlock();
-          QString reason;
+          TFailure failure;
           bool written = false;
           try {
             if (!db) {
               db.emplace(path_, platform::Connection::Mode::OpenExisting);
               // The window's thread writes the file beside it (a few rows, its other tables):
-              // each waits for the other's commit.
+              // each waits for the other's commit. Another program holding the file is waited
+              // for as the window's own writes wait, the window's thread showing the wait and
+              // letting the user stop it.
               db->setImmediateTransactions(true);
+              db->setWaitsForOtherPrograms(true);
               db->execute(QStringLiteral("PRAGMA cache_size = %1").arg(-kCacheKiB));
             }
-            written = Write(*db, batch, number, reason);
+            written = Write(*db, batch, number, failure);
           } catch (const platform::DatabaseError& e) {
-            reason = e.message();  // the file could not be opened
+            failure.Reason = e.message();  // the file could not be opened
           }
           if (!written) db.reset();
           lock.lock();
           if (written) {
             ++written_;
           } else {
-            failure_ = TFailure{reason, batch.Playlists};
+            failure.Playlists = batch.Playlists;
+            failure_ = std::move(failure);
           }
         }
         ++through_;

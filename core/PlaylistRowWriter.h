@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,8 +39,10 @@ class TPlaylistRowWriter {
   // Nothing is queued or in hand, and no failure waits to be taken: what was queued is
   // committed.
   bool Idle();
-  // Returns once nothing is queued or in hand (written, or dropped after a failure).
-  void Wait();
+  // Returns once nothing is queued or in hand (written, or dropped after a failure). Meanwhile,
+  // when given, is called on the caller's thread every kMeanwhileMs of the wait.
+  void Wait(const std::function<void()>& Meanwhile = {});
+  static constexpr int kMeanwhileMs = 20;
   // The batches through (written, failed or dropped), counted from the start: every batch
   // numbered up to it.
   quint64 Through();
@@ -48,6 +51,7 @@ class TPlaylistRowWriter {
 
   struct TFailure {
     QString Reason;                // the database's own words
+    bool Locked = false;           // another program held the file, and the user stopped waiting for it
     std::vector<qint32> Playlists; // those of the batch that failed and of every one dropped after it
   };
   // The failure since the last call, if any. Whatever is still queued was made before the
@@ -65,7 +69,7 @@ class TPlaylistRowWriter {
  private:
   void Run();
   // Writes one batch in a transaction of its own; false with the reason when it failed.
-  bool Write(platform::Connection& Db, const TPlaylistWriteBatch& Batch, quint64 Number, QString& Reason);
+  bool Write(platform::Connection& Db, const TPlaylistWriteBatch& Batch, quint64 Number, TFailure& Failure);
   void Drop(const TPlaylistWriteBatch& Batch);  // under the lock
 
   const QString path_;

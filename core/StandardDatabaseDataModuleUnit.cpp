@@ -228,17 +228,7 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   // program holding the file (a backup tool, an SQL shell) keeps no start waiting. One that
   // must be upgraded is upgraded in a transaction that takes the lock at its start, waiting
   // for that program with a sign (a reader's transaction cannot wait for it).
-  try {
-    platform::Transaction t(*Connection, platform::Transaction::Begin::ReadFirst);
-    UpgradeSteps();
-    t.commit();
-  } catch (const platform::DatabaseError& e) {
-    if (!e.isLocked()) throw;
-    Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Upgrade waits for the database"));
-    platform::Transaction t(*Connection);
-    UpgradeSteps();
-    t.commit();
-  }
+  platform::Transaction::RunReadFirst(*Connection, [this] { UpgradeSteps(); });
   if (TPlaylistEntryStore::Present(*Connection))
     EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
   if (EntryStore && !ReadOnly && !TextWriter)
@@ -282,7 +272,16 @@ bool TStandardDatabaseDataModule::PlaylistRowsWait() const { return RowWriter &&
 void TStandardDatabaseDataModule::WaitForPlaylistRows() {
   if (!RowWriter || RowWriter->Idle()) return;
   const WaitCursor busy;
-  RowWriter->Wait();
+  // The writer may be waiting for another program that holds the file: its wait is shown by
+  // this thread meanwhile, with the window answering, and the user may stop it (the writer's
+  // batch then fails, and is said). Until then the wait is the writer's own work.
+  std::optional<platform::FileWaits> waits;
+  bool stopped = false;
+  RowWriter->Wait([&] {
+    if (stopped || !platform::workersWaitingForFile()) return;
+    if (!waits) waits.emplace(Connection->path());
+    stopped = !waits->wait(platform::FileWait::Ours, platform::Connection::kLockPollMs);
+  });
 }
 
 void TStandardDatabaseDataModule::TakeRowWriterFailure(bool Silently) {
@@ -301,7 +300,7 @@ void TStandardDatabaseDataModule::TakeRowWriterFailure(bool Silently) {
     for (TAppending& add : *adds)
       if (std::binary_search(ids.begin(), ids.end(), add.ID)) add.Unstored = true;
   Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlist rows - FAILED - ") + failure->Reason);
-  if (!Silently) ReportUnsaved(ids, failure->Reason);
+  if (!Silently) ReportUnsaved(ids, failure->Reason, failure->Locked ? TUnsaved::NotYet : TUnsaved::Kept);
 }
 
 void TStandardDatabaseDataModule::RowWriterDone() {
@@ -841,7 +840,8 @@ void TStandardDatabaseDataModule::SavePlaylists() {
         for (const TPlaylistEx* playlist : every) unsaved.push_back(playlist->ID);
       std::sort(unsaved.begin(), unsaved.end());
       unsaved.erase(std::unique(unsaved.begin(), unsaved.end()), unsaved.end());
-      ReportUnsaved(unsaved, e.message() + QStringLiteral("\r\rTheir changes of this session are not stored."));
+      ReportUnsaved(unsaved, e.message() + QStringLiteral("\r\rTheir changes of this session are not stored."),
+                    TUnsaved::Lost);
       return;
     }
     EntryStore->Committed();
@@ -934,7 +934,8 @@ void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistE
   }
 }
 
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason,
+                                                         bool* Locked) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
@@ -961,6 +962,7 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
   } catch (const platform::DatabaseError& e) {
     EntryStore->Discarded();
     Reason = e.message();
+    if (Locked) *Locked = e.isLocked();
     return false;
   }
   EntryStore->Committed();
@@ -969,7 +971,8 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
   return true;
 }
 
-void TStandardDatabaseDataModule::ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason) {
+void TStandardDatabaseDataModule::ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason,
+                                                TUnsaved How) {
   QStringList names;
   for (const qint32 id : IDs)
     if (const TPlaylistEx* playlist = FindPlaylist(id)) names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
@@ -981,11 +984,21 @@ void TStandardDatabaseDataModule::ReportUnsaved(const std::vector<qint32>& IDs, 
     return;
   }
   UnsavedReasonSaid = Reason;
-  platform::dialogs().MessageDlg(
-      (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
-                         : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))
-          .arg(names.join(QStringLiteral(", ")), Reason),
-      platform::MsgType::Error, platform::MsgButton::OK);
+  const bool one = names.size() == 1;
+  // A write the user stopped waiting for is not a failure of the file: the changes are kept
+  // and stored later, and said so; a write the file refused is said as a failure, with what
+  // becomes of the changes.
+  QString text = How == TUnsaved::NotYet
+                     ? (one ? QStringLiteral("The playlist %1 is not saved yet.\r\r%2")
+                            : QStringLiteral("The playlists %1 are not saved yet.\r\r%2"))
+                     : (one ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
+                            : QStringLiteral("The playlists %1 could not be saved.\r\r%2"));
+  if (How != TUnsaved::Lost)
+    text += one ? QStringLiteral("\r\rIts changes are kept, and saved with its next change or when Vantor2 ends.")
+                : QStringLiteral("\r\rTheir changes are kept, and saved with their next change or when Vantor2 ends.");
+  platform::dialogs().MessageDlg(text.arg(names.join(QStringLiteral(", ")), Reason),
+                                 How == TUnsaved::NotYet ? platform::MsgType::Warning : platform::MsgType::Error,
+                                 platform::MsgButton::OK);
 }
 
 bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) { return StorePlaylists({ID}); }
@@ -1001,10 +1014,11 @@ bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs)
     }
   if (stored.empty()) return false;
   QString reason;
-  const bool written = WritePlaylistsTogether(stored, reason);
+  bool locked = false;
+  const bool written = WritePlaylistsTogether(stored, reason, &locked);
   for (const TPlaylistEx* playlist : stored) emit PlaylistChanged(playlist->ID);
   if (written) return true;
-  ReportUnsaved(ids, reason);
+  ReportUnsaved(ids, reason, ReadOnly || !EntryStore ? TUnsaved::Lost : locked ? TUnsaved::NotYet : TUnsaved::Kept);
   return false;
 }
 

@@ -404,10 +404,18 @@ class TStandardDatabaseDataModule : public QObject {
   void TextWriterDone();
   // WritePlaylistRows in a transaction of its own, or handed to the row writer (none before
   // the start's end); false with the reason.
-  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
-  // Says that these playlists could not be saved, and why; the reason said last is not said
-  // again until a write goes through (PlaylistsWritten).
-  void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason);
+  // Locked, when given, tells whether it failed for another program's lock that the user
+  // stopped waiting for.
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason, bool* Locked = nullptr);
+  // What becomes of changes that a write did not store.
+  enum class TUnsaved {
+    NotYet,  // the user stopped waiting for another program: kept, stored later
+    Kept,    // the file refused them: kept, tried again with the next write
+    Lost,    // the exit's write: they go with the program
+  };
+  // Says that these playlists were not saved, why, and what becomes of their changes; the
+  // reason said last is not said again until a write goes through (PlaylistsWritten).
+  void ReportUnsaved(const std::vector<qint32>& IDs, const QString& Reason, TUnsaved How);
   // A write of the playlists went through: the next failure is said, whatever its reason.
   void PlaylistsWritten() { UnsavedReasonSaid.clear(); }
   // A batch the row writer could not write: its playlists' rows (and those of the batches

@@ -133,6 +133,12 @@ bool TVantorDataModule::Connect(const QString& FileName) {
   // A library that cannot be written is used as it is: said once here, never rewritten
   // (no compaction at exit either).
   ReadOnly = Connection->isReadOnly();
+  // Another program may hold the library for long (a backup tool, an SQL shell): a write waits
+  // for it with the sign and Stop Waiting, the window answering, as the playlists' writes do.
+  // Its transactions take the write lock at their start, where that wait is safe (one that
+  // read first would be refused at once, part of its work done).
+  Connection->setWaitsForOtherPrograms(true);
+  if (!ReadOnly) Connection->setImmediateTransactions(true);
   if (ReadOnly) {
     CompactOnExit = false;
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Library is read-only"));
@@ -144,13 +150,15 @@ bool TVantorDataModule::Connect(const QString& FileName) {
         platform::MsgType::Warning, platform::MsgButton::OK);
   }
   try {
-    // Both upgrades are one transaction: a file is either upgraded whole or left as it was.
-    platform::Transaction t(*Connection);
-    Splash(QStringLiteral("Checking database version (1.2)"));
-    UpgradeTo12();
-    Splash(QStringLiteral("Checking database version (1.2 mr1)"));
-    UpgradeTo12mr1();
-    t.commit();
+    // Both upgrades are one transaction: a file is either upgraded whole or left as it was. A
+    // library that is up to date is only read, so another program holding it keeps no start
+    // waiting.
+    platform::Transaction::RunReadFirst(*Connection, [this] {
+      Splash(QStringLiteral("Checking database version (1.2)"));
+      UpgradeTo12();
+      Splash(QStringLiteral("Checking database version (1.2 mr1)"));
+      UpgradeTo12mr1();
+    });
   } catch (const std::exception& e) {
     Connection.reset();
     CompactOnExit = false;

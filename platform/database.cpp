@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cerrno>
@@ -22,6 +24,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/database_locks.h"
 #include "platform/kept_attributes.h"
 #include "platform/link_chain.h"
 #include "platform/safe_write.h"
@@ -523,10 +526,70 @@ DatabaseError::DatabaseError(const QString& message, int code)
 
 bool DatabaseError::isLocked() const { return (code_ & 0xff) == SQLITE_BUSY; }
 
-// Whether a connection waits for other programs through the file waiter; shared by its commands.
+// How a connection waits for locks; shared by its commands.
 struct LockWaits {
-  bool on = false;
+  bool on = false;  // it waits for other programs through the file waiter
+  // How long SQLite itself waits for another program's lock before it answers "locked".
+  int otherMs = Connection::kDefaultBusyTimeoutMs;
+  // What the process's connections of the file share (none for an in-memory database).
+  std::shared_ptr<DatabaseFileLocks> file;
+  const void* owner = nullptr;  // the connection's SQLite handle: the gate's owner
+  // The present refusal: since when it waits for another program, and whether it counted a
+  // wait of our own.
+  QElapsedTimer otherSince;
+  bool ownCounted = false;
 };
+
+namespace {
+
+// A program's own lock held this long is a fault of the program, not a wait: the refusal
+// is answered then.
+constexpr int kOwnWaitCeilingMs = 60000;
+
+// SQLite's busy handler of every connection. A refusal by another program is waited for as
+// long as the connection says (otherMs); one by this process's own readers or committing
+// writer is waited out (they end by themselves), except where the holder is on this very
+// thread, which could never let go while it waits.
+int busyHandler(void* arg, int count) {
+  auto* w = static_cast<LockWaits*>(arg);
+  if (count == 0) {
+    w->otherSince.invalidate();
+    w->ownCounted = false;
+  }
+  const bool other = !w->file || w->file->otherProgramHolds();
+  if (!other) {
+    if (w->file->heldOnThisThreadByOther(w->owner)) return 0;
+    if (!w->ownCounted) {
+      w->ownCounted = true;
+      noteOwnLockWait();
+    }
+    // Measured in SQLite's sleeps: about a millisecond each, a few at first.
+    if (count * 2 > kOwnWaitCeilingMs) return 0;
+    sqlite3_sleep(count < 10 ? 1 : 2);
+    return 1;
+  }
+  if (!w->otherSince.isValid()) w->otherSince.start();
+  const qint64 left = w->otherMs - w->otherSince.elapsed();
+  if (left <= 0) return 0;
+  sqlite3_sleep(int(std::min<qint64>(left, 10)));
+  return 1;
+}
+
+// What a statement is to the write gate, from its first word.
+enum class StatementKind { Other, Begins, Ends };
+
+StatementKind kindOf(sqlite3_stmt* stmt) {
+  const char* sql = sqlite3_sql(stmt);
+  if (!sql) return StatementKind::Other;
+  while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r') ++sql;
+  const auto startsWith = [sql](const char* word) { return qstrnicmp(sql, word, qstrlen(word)) == 0; };
+  if (startsWith("BEGIN") || startsWith("SAVEPOINT")) return StatementKind::Begins;
+  if (startsWith("COMMIT") || startsWith("END") || startsWith("ROLLBACK") || startsWith("RELEASE"))
+    return StatementKind::Ends;
+  return StatementKind::Other;
+}
+
+}  // namespace
 
 // --- Command -----------------------------------------------------------------------
 
@@ -629,7 +692,54 @@ bool Command::mayWaitAgain(int rc) const {
   return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
 }
 
+void enterWriteGate(sqlite3* db, LockWaits& w) {
+  DatabaseFileLocks& gate = *w.file;
+  if (gate.tryEnter(db)) return;
+  // Another connection of this very thread holds it: waiting could never end. SQLite decides.
+  if (gate.heldOnThisThreadByOther(db)) return;
+  if (!w.on || !onWindowThread() || !hasFileWaiter()) {
+    gate.enter(db);
+    return;
+  }
+  // The window's thread waits through the file waiter, answering meanwhile: the gate's owner
+  // may be waiting for another program, whose sign then shows and lets the user stop.
+  noteOwnLockWait();
+  FileWaits waits(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+  while (!gate.tryEnter(db)) {
+    const FileWait why = gate.ownerWaitsForOtherProgram() ? FileWait::Locked : FileWait::Ours;
+    if (!waits.wait(why, Connection::kLockPollMs))
+      throw DatabaseError(QStringLiteral("Another program is using the database %1, and Vantor2 stopped waiting for "
+                                         "it.")
+                              .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))),
+                          SQLITE_BUSY);
+  }
+}
+
+void leaveWriteGateIfDone(sqlite3* db, LockWaits& w) {
+  if (w.file && sqlite3_get_autocommit(db) && w.file->heldBy(db)) w.file->leave(db);
+}
+
 int Command::execute() {
+  // The program's own writers of the file pass one at a time: a statement that writes outside
+  // a transaction, or one that begins a transaction, enters the gate; the transaction keeps it
+  // until it ends.
+  LockWaits* w = waits_ ? const_cast<LockWaits*>(waits_.get()) : nullptr;
+  if (w && w->file) {
+    leaveWriteGateIfDone(db_, *w);  // a transaction that SQLite ended by itself
+    if (sqlite3_get_autocommit(db_) && !w->file->heldBy(db_) && sqlite3_db_readonly(db_, "main") != 1 &&
+        (kindOf(stmt_.get()) == StatementKind::Begins || !sqlite3_stmt_readonly(stmt_.get())))
+      enterWriteGate(db_, *w);
+  }
+  struct LeaveWhenDone {
+    sqlite3* db;
+    LockWaits* w;
+    ~LeaveWhenDone() {
+      if (w && w->file) {
+        w->file->setOwnerWaitsForOtherProgram(db, false);
+        leaveWriteGateIfDone(db, *w);
+      }
+    }
+  } leaveWhenDone{db_, w};
   // The waits of this statement, made once it is refused for a lock; they end with it.
   std::optional<FileWaits> waits;
   int slept = 0;
@@ -645,6 +755,8 @@ int Command::execute() {
     // no longer than SQLite's own wait would have.
     if (mayWaitAgain(rc) && (hasFileWaiter() || slept < Connection::kDefaultBusyTimeoutMs)) {
       if (!waits) waits.emplace(QString::fromUtf8(sqlite3_db_filename(db_, "main")));
+      // The program's own writers that wait for the gate meanwhile wait for that program too.
+      if (w && w->file) w->file->setOwnerWaitsForOtherProgram(db_, true);
       if (waits->wait(FileWait::Locked, Connection::kLockPollMs)) {
         slept += Connection::kLockPollMs;
         continue;
@@ -789,6 +901,8 @@ Connection::Connection(const QString& path, Mode mode) : path_(path), waits_(std
     throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, msg), rc);
   }
   sqlite3_extended_result_codes(db_, 1);
+  waits_->owner = db_;
+  waits_->file = DatabaseFileLocks::of(QString::fromUtf8(sqlite3_db_filename(db_, "main")));
   try {
     setBusyTimeout(kDefaultBusyTimeoutMs);
     registerFunctions();
@@ -820,8 +934,15 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 Connection::~Connection() { close(); }
 
 void Connection::close() {
-  if (db_) sqlite3_close_v2(db_);  // waits for statements still held by commands
+  if (db_) {
+    if (waits_ && waits_->file && waits_->file->heldBy(db_)) waits_->file->leave(db_);
+    sqlite3_close_v2(db_);  // waits for statements still held by commands
+  }
   db_ = nullptr;
+}
+
+void Connection::leaveWriteGateIfDone() {
+  if (db_ && waits_) platform::leaveWriteGateIfDone(db_, *waits_);
 }
 
 void Connection::fail(int rc, const QString& context) const {
@@ -882,6 +1003,13 @@ QVariant Connection::scalar(const QString& sql, std::initializer_list<QVariant> 
 
 void Connection::executeScript(const QString& sql) {
   if (!db_) throw DatabaseError(QStringLiteral("The database is not open"));
+  // A script writes (a schema, an upgrade): through the gate, as a transaction would.
+  if (waits_->file && sqlite3_get_autocommit(db_) && !waits_->file->heldBy(db_) && sqlite3_db_readonly(db_, "main") != 1)
+    enterWriteGate(db_, *waits_);
+  struct LeaveWhenDone {
+    Connection& c;
+    ~LeaveWhenDone() { c.leaveWriteGateIfDone(); }
+  } leaveWhenDone{*this};
   char* err = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
@@ -896,7 +1024,8 @@ qint64 Connection::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid
 int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 void Connection::setBusyTimeout(int milliseconds) {
-  const int rc = sqlite3_busy_timeout(db_, milliseconds);
+  waits_->otherMs = std::max(0, milliseconds);
+  const int rc = sqlite3_busy_handler(db_, busyHandler, waits_.get());
   if (rc != SQLITE_OK) fail(rc);
 }
 
@@ -1125,6 +1254,23 @@ Transaction::Transaction(Connection& db, Begin begin) : db_(db) {
   db_.execute(begin == Begin::ReadFirst ? QStringLiteral("BEGIN") : BeginStatement(db_));
 }
 
+void Transaction::RunReadFirst(Connection& db, const std::function<void()>& work) {
+  try {
+    Transaction t(db, Begin::ReadFirst);
+    work();
+    t.commit();
+    return;
+  } catch (const DatabaseError& e) {
+    if (!e.isLocked()) throw;
+  }
+  // A transaction of its own that takes the lock at its start, whatever the connection's
+  // transactions do.
+  db.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  Transaction t(db, Begun{});
+  work();
+  t.commit();
+}
+
 Transaction::~Transaction() {
   if (!active_) return;
   try {
@@ -1141,6 +1287,7 @@ void Transaction::commit() {
 void Transaction::rollback() {
   active_ = false;
   if (db_.inTransaction()) db_.execute(QStringLiteral("ROLLBACK"));
+  db_.leaveWriteGateIfDone();
 }
 
 namespace {
@@ -1175,6 +1322,7 @@ void Savepoint::rollback() {
   active_ = false;
   if (name_.isEmpty()) {
     if (db_.inTransaction()) db_.execute(QStringLiteral("ROLLBACK"));
+    db_.leaveWriteGateIfDone();
     return;
   }
   db_.execute(QStringLiteral("ROLLBACK TO ") + name_);

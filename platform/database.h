@@ -37,6 +37,7 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -97,7 +98,7 @@ class Command {
 
  private:
   friend class Connection;
-  Command(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt, std::shared_ptr<const LockWaits> waits)
+  Command(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt, std::shared_ptr<LockWaits> waits)
       : db_(db), stmt_(std::move(stmt)), waits_(std::move(waits)) {}
   void reset();
   // Whether a run that failed with rc may wait for the lock and run again: the connection
@@ -107,7 +108,7 @@ class Command {
 
   sqlite3* db_ = nullptr;
   std::shared_ptr<sqlite3_stmt> stmt_;
-  std::shared_ptr<const LockWaits> waits_;  // the connection's, shared: commands outlive moves of it
+  std::shared_ptr<LockWaits> waits_;  // the connection's, shared: commands outlive moves of it
 };
 
 // The rows of one query, read forwards. Column names are found without regard to case.
@@ -263,8 +264,12 @@ class Connection {
   sqlite3* handle() const { return db_; }
 
  private:
+  friend class Transaction;
+  friend class Savepoint;
   void registerFunctions();
   [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+  // Lets go of the write gate once no transaction of this connection is open any more.
+  void leaveWriteGateIfDone();
 
   sqlite3* db_ = nullptr;
   QString path_;
@@ -299,6 +304,11 @@ class Transaction {
  public:
   enum class Begin { AsConnection, ReadFirst };
   explicit Transaction(Connection& db, Begin begin = Begin::AsConnection);
+  // Runs work in a transaction begun ReadFirst and commits it. Where the write lock is then
+  // refused (SQLite refuses a transaction that read first at once, rather than let it wait),
+  // nothing of it is kept: it is rolled back and the work runs again, whole, in a transaction
+  // that takes the lock at its start and waits for it as the connection waits.
+  static void RunReadFirst(Connection& db, const std::function<void()>& work);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -306,6 +316,8 @@ class Transaction {
   void rollback();
 
  private:
+  struct Begun {};  // the transaction is open already
+  Transaction(Connection& db, Begun) : db_(db) {}
   Connection& db_;
   bool active_ = true;
 };

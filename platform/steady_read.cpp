@@ -1,5 +1,6 @@
 #include "platform/steady_read.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
@@ -19,15 +20,18 @@ constexpr int kChangedPauseMs = 10;
 // reads it whole.
 constexpr int kLackingPauseMs = 100;
 
-FileWaiter*& currentWaiter() {
-  static FileWaiter* waiter = nullptr;
+std::atomic<FileWaiter*>& currentWaiter() {
+  static std::atomic<FileWaiter*> waiter{nullptr};
   return waiter;
 }
 
+// Per thread: a worker's wait nests nothing of the window's.
 int& waitDepth() {
-  static int depth = 0;
+  static thread_local int depth = 0;
   return depth;
 }
+
+std::atomic<int> workerWaits{0};
 
 std::atomic<quint64> passes{0};
 
@@ -41,12 +45,24 @@ bool hasFileWaiter() { return currentWaiter() != nullptr; }
 
 bool isWaitingForFile() { return waitDepth() > 0; }
 
+bool workersWaitingForFile() { return workerWaits.load() > 0; }
+
+bool onWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
 FileWaits::~FileWaits() {
-  if (waited_ && currentWaiter()) currentWaiter()->over();
+  if (FileWaiter* waiter = currentWaiter(); waited_ && waiter) waiter->over();
+  if (worker_) --workerWaits;
 }
 
 bool FileWaits::wait(FileWait why, int ms) {
   waited_ = true;
+  if (!worker_ && why != FileWait::Ours && !onWindowThread()) {
+    worker_ = true;
+    ++workerWaits;
+  }
   FileWaiter* waiter = currentWaiter();
   if (!waiter) {
     QThread::msleep(std::max(1, ms));

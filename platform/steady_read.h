@@ -81,6 +81,9 @@ enum class FileWait {
   // Another program holds the lock of a database file (a write of its own under way, a
   // backup tool's or an SQL shell's open transaction): it may hold it for as long as it likes.
   Locked,
+  // Another thread of this program is writing the database file (a long batch of rows): it
+  // ends by itself. Nothing to show or stop; the window answers meanwhile.
+  Ours,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
@@ -98,9 +101,15 @@ void setFileWaiter(FileWaiter* waiter);
 // Whether a waiter of the program's own is in place (one that shows the wait and lets it be
 // stopped); without one, waits sleep.
 bool hasFileWaiter();
-// Whether a wait is going on now: code that runs meanwhile (from a window's event loop)
-// is nested in a read or write of the file and must not read or write it itself.
+// Whether a wait of this thread is going on now: code that runs meanwhile (from a window's
+// event loop) is nested in a read or write of the file and must not read or write it itself.
 bool isWaitingForFile();
+// Whether a thread other than the window's is waiting for another program now (a writer of
+// its own that the window's thread may wait for in turn).
+bool workersWaitingForFile();
+// Whether the calling thread is the application's main thread (the window's, in a program with
+// windows).
+bool onWindowThread();
 
 // The waits of one read or write: FileWaiter::over() follows the last, once it ends.
 class FileWaits {
@@ -116,6 +125,7 @@ class FileWaits {
  private:
   QString file_;
   bool waited_ = false;
+  bool worker_ = false;  // counted among the waits of threads other than the window's
 };
 
 // The pause between two looks at a file another program holds open for writing.

@@ -21,6 +21,7 @@
 #include "core/PlaylistTextWriter.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
+#include "platform/database_locks.h"
 #include "playback/PlaylistClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/qstring_print.h"
@@ -501,8 +502,9 @@ TEST_F(StandardDatabase, TextsMadeBeforeAChangeAreNeverWrittenForIt) {
 
 // The window's thread changes the standard database while the playlists' text writer holds
 // its write lock (here a connection that writes a playlist's texts as the writer does), in
-// a scope that reads before it writes, as the tag editors' scope does: the value it adds
-// and the playlist it saves wait for the writer's commit, and are stored, never refused.
+// a scope that reads before it writes, as the tag editors' scope does: the scope waits for the
+// writer's commit (the program's own writer, not another program), and the value it adds and
+// the playlist it saves are stored, never refused.
 TEST_F(StandardDatabase, TheWindowsWritesAfterAReadWaitForTheTextWritersCommit) {
   auto m = Start();
   const qint32 id = m->InsertPlaylist("Mix", {}, {});
@@ -513,7 +515,8 @@ TEST_F(StandardDatabase, TheWindowsWritesAfterAReadWaitForTheTextWritersCommit) 
     TPlaylistEntryStore::PutTexts(db, true, id, "/m/a.mp3|1\r\n", {});
   });
   ASSERT_TRUE(writer.Held()) << writer.Error().toStdString();
-  CommitHolderOnBusy handOff(m->Database(), writer);
+  const quint64 waitsBefore = platform::ownLockWaits();
+  platform::setOwnLockWaitHook([&writer] { writer.Commit(); });
   {
     platform::Savepoint scope(m->Database());
     QStringList artists;
@@ -523,7 +526,8 @@ TEST_F(StandardDatabase, TheWindowsWritesAfterAReadWaitForTheTextWritersCommit) 
     EXPECT_TRUE(m->SavePlaylist(id));
     scope.release();
   }
-  EXPECT_EQ(handOff.Calls(), 1) << "the window waited for the writer";
+  platform::setOwnLockWaitHook(nullptr);
+  EXPECT_GE(platform::ownLockWaits(), waitsBefore + 1) << "the window did not wait for the writer";
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
   EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
   platform::Connection db(DatabasePath(), platform::Connection::Mode::ReadExisting);

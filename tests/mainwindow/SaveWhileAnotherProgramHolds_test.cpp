@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "mainwindow/MainFormCommands.h"
 #include "quick_tag_editor_window.h"
 #include "support/lease_holder.h"
 

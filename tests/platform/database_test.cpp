@@ -8,16 +8,22 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "platform/database.h"
+#include "platform/database_locks.h"
 #include "platform/steady_read.h"
 #include "support/database_lock_holder.h"
 #include "support/hang_report.h"
+#include "support/event_wait.h"
 #include "support/link_chains.h"
+#include "support/peer_process.h"
+#include "support/qstring_print.h"
 #include "support/read_only.h"
 #include "support/write_lock_holder.h"
 
@@ -199,11 +205,13 @@ TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
   EXPECT_EQ(db.scalar("SELECT group_concat(name, ',') FROM t").toString(), "kept,inner kept");
 }
 
-// A transaction that reads before it writes, while another connection holds the write lock
-// (the playlists' text writer, in the program): SQLite refuses its write at once, without
-// waiting, unless the connection's transactions take the lock at their start, where they
-// wait for it (here through a busy handler that lets the other connection commit).
-TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterWhenTransactionsBeginImmediate) {
+// A transaction that reads before it writes, while another connection of the program holds
+// the write lock on a thread of its own (the playlists' row writer, in the program): SQLite
+// alone would refuse its write at once. The program's own writers pass one at a time: the
+// transaction, begun deferred or immediate, a savepoint or not, waits at its start for the
+// other's commit, and reads what it committed; the wait is the program's own, never a
+// refusal. python's sqlite3 reads the rows.
+TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterOfTheProgramWhateverItsTransaction) {
   create();
   struct Case {
     const char* scope;
@@ -214,11 +222,15 @@ TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterWhenTransactionsBeginI
     SCOPED_TRACE(std::string(c.scope) + (c.immediate ? ", immediate" : ", deferred"));
     Connection db(path(), Connection::Mode::OpenExisting);
     db.setImmediateTransactions(c.immediate);
+    // Told nothing of other programs: a refusal would come at once.
+    db.setBusyTimeout(0);
     db.execute("DELETE FROM t");
     WriteLockHolder writer(path(), [](Connection& other) { other.execute("INSERT INTO t (name) VALUES ('writer')"); });
     ASSERT_TRUE(writer.Held()) << writer.Error().toStdString();
-    CommitHolderOnBusy handOff(db, writer);
-    int failure = SQLITE_OK;
+    const quint64 waitsBefore = platform::ownLockWaits();
+    // The holder commits once this connection waits for it.
+    platform::setOwnLockWaitHook([&writer] { writer.Commit(); });
+    QString failure;
     try {
       const auto readThenWrite = [&db] {
         const qint64 seen = db.scalar("SELECT count(*) FROM t").toLongLong();
@@ -234,19 +246,123 @@ TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterWhenTransactionsBeginI
         scope.commit();
       }
     } catch (const DatabaseError& e) {
-      failure = e.code() & 0xff;
+      failure = e.message();
     }
+    platform::setOwnLockWaitHook(nullptr);
+    writer.Commit();
     EXPECT_FALSE(db.inTransaction());
-    if (c.immediate) {
-      EXPECT_EQ(failure, SQLITE_OK) << "the write refused";
-      EXPECT_EQ(handOff.Calls(), 1) << "waits for the lock";
-      // It waited before it read: it read what the writer committed.
-      EXPECT_EQ(db.scalar("SELECT group_concat(name || ':' || ifnull(n, '-'), ',') FROM t").toString(),
-                "writer:-,window:1");
-    } else {
-      EXPECT_EQ(failure, SQLITE_BUSY) << "SQLite refuses the write at once";
-      EXPECT_EQ(handOff.Calls(), 0) << "without waiting";
+    EXPECT_EQ(failure, QString()) << "the write refused";
+    EXPECT_GE(platform::ownLockWaits(), waitsBefore + 1) << "no wait for the other writer";
+    // It waited before it read: it read what the writer committed.
+    const PeerResult rows = runPython(R"py(
+import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute("SELECT group_concat(name || ':' || ifnull(n, '-'), ',') FROM t").fetchone()[0])
+)py",
+                                      {path()});
+    ASSERT_TRUE(rows.ran && rows.exitCode == 0) << rows.err.toStdString();
+    EXPECT_EQ(rows.out.trimmed(), "writer:-,window:1");
+  }
+}
+
+// The program's own connections never refuse one another, whatever the other holds: a reader
+// on a thread of its own with its rows open (the shared lock a commit must wait for), or a
+// writer inside its transaction (the write lock). Every form of write -- outside a
+// transaction, a transaction, a savepoint -- on a connection told to wait for nobody (busy
+// timeout 0) waits for it and goes through once it lets go.
+TEST_F(DatabaseTest, TheProgramsOwnConnectionsNeverRefuseOneAnother) {
+  create();
+  struct Case {
+    const char* what;
+    bool holderReads;  // else: it writes
+    int form;          // 0 a write outside a transaction, 1 a transaction, 2 a savepoint
+  };
+  const Case cases[] = {
+      {"a reader's open rows, a write outside a transaction", true, 0},
+      {"a reader's open rows, a transaction", true, 1},
+      {"a reader's open rows, a savepoint", true, 2},
+      {"a writer's transaction, a write outside a transaction", false, 0},
+      {"a writer's transaction, a transaction", false, 1},
+      {"a writer's transaction, a savepoint", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Connection db(path(), Connection::Mode::OpenExisting);
+    db.setBusyTimeout(0);
+    db.execute("DELETE FROM t");
+    for (int i = 0; i < 50; ++i) db.execute("INSERT INTO t (name) VALUES ('row')");
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false, letGo = false;
+    QString holderError;
+    std::thread holder([&] {
+      try {
+        Connection other(path(), c.holderReads ? Connection::Mode::ReadExisting : Connection::Mode::OpenExisting);
+        std::optional<platform::RowSet> rows;
+        if (c.holderReads) {
+          rows.emplace(other.query("SELECT name FROM t"));
+          rows->next();  // the shared lock is held while the rows are open
+        } else {
+          other.execute("BEGIN IMMEDIATE");
+          other.execute("INSERT INTO t (name) VALUES ('other')");
+        }
+        std::unique_lock lock(m);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return letGo; });
+        lock.unlock();
+        if (rows) while (rows->next()) {}
+        rows.reset();
+        if (!c.holderReads) other.execute("COMMIT");
+      } catch (const DatabaseError& e) {
+        std::lock_guard lock(m);
+        holderError = e.message();
+        held = true;
+        changed.notify_all();
+      }
+    });
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::milliseconds(kEventCeilingMs), [&] { return held; }));
     }
+    const quint64 waitsBefore = platform::ownLockWaits();
+    platform::setOwnLockWaitHook([&] {
+      std::lock_guard lock(m);
+      letGo = true;
+      changed.notify_all();
+    });
+    QString failure;
+    try {
+      if (c.form == 0) {
+        db.execute("INSERT INTO t (name) VALUES ('mine')");
+      } else if (c.form == 1) {
+        platform::Transaction t(db);
+        db.execute("INSERT INTO t (name) VALUES ('mine')");
+        t.commit();
+      } else {
+        platform::Savepoint s(db);
+        db.execute("INSERT INTO t (name) VALUES ('mine')");
+        s.release();
+      }
+    } catch (const DatabaseError& e) {
+      failure = e.message();
+    }
+    platform::setOwnLockWaitHook(nullptr);
+    {
+      std::lock_guard lock(m);
+      letGo = true;
+      changed.notify_all();
+    }
+    holder.join();
+    EXPECT_EQ(holderError, QString());
+    EXPECT_EQ(failure, QString()) << "refused by the program's own connection";
+    EXPECT_GE(platform::ownLockWaits(), waitsBefore + 1) << "no wait for the other connection";
+    const PeerResult count = runPython(R"py(
+import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM t WHERE name COLLATE BINARY IN ('mine', 'other')").fetchone()[0])
+)py",
+                                       {path()});
+    ASSERT_TRUE(count.ran && count.exitCode == 0) << count.err.toStdString();
+    EXPECT_EQ(count.out.trimmed(), c.holderReads ? "1" : "2");
   }
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 // Another connection that holds a database file's write lock on a thread of its own, as the
-// playlists' text writer does while it writes, until the test lets it commit; and a busy
-// handler for the connection under test that lets it commit when that connection first
-// waits for the lock. The hand-off goes by signals, never by a time: the waits end at the
-// shared event ceiling.
+// playlists' text writer does while it writes, until the test lets it commit. The hand-off
+// goes by signals, never by a time: the waits end at the shared event ceiling.
 
 #include <QString>
 
@@ -11,7 +9,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <sqlite3.h>
 #include <thread>
 
 #include "platform/database.h"
@@ -86,33 +83,4 @@ class WriteLockHolder {
   bool held_ = false, commit_ = false, committed_ = false, failed_ = false;
   QString error_;
   std::thread thread_;  // last: started once everything else is there
-};
-
-// While it lives, Db waits for the file through a busy handler of the test's in place of its
-// busy timeout: its first call lets Holder commit and waits for that commit, then SQLite
-// tries again. A connection that SQLite refuses at once never calls it. The connection's
-// default busy timeout comes back at the end.
-class CommitHolderOnBusy {
- public:
-  CommitHolderOnBusy(platform::Connection& Db, WriteLockHolder& Holder) : db_(Db), holder_(Holder) {
-    sqlite3_busy_handler(db_.handle(), &CommitHolderOnBusy::OnBusy, this);
-  }
-  ~CommitHolderOnBusy() { db_.setBusyTimeout(platform::Connection::kDefaultBusyTimeoutMs); }
-  CommitHolderOnBusy(const CommitHolderOnBusy&) = delete;
-  CommitHolderOnBusy& operator=(const CommitHolderOnBusy&) = delete;
-
-  // How often the connection waited for the lock.
-  int Calls() const { return calls_; }
-
- private:
-  static int OnBusy(void* Self, int) {
-    auto* self = static_cast<CommitHolderOnBusy*>(Self);
-    if (self->calls_++ > 0) return 0;  // once let go, the holder holds nothing more
-    self->holder_.Commit();
-    return self->holder_.Committed() ? 1 : 0;
-  }
-
-  platform::Connection& db_;
-  WriteLockHolder& holder_;
-  int calls_ = 0;
 };
