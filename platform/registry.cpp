@@ -716,8 +716,12 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
         endHeld.written = true;
         std::vector<RegEdit> written = pending;
         if (edit) written.push_back(edit);
-        // The version now in place is this process's own.
-        const bool replacedDoubtful = std::exchange(doubtful, false);
+        // The version now in place is this process's own. The one replaced stays in doubt
+        // only when it had not stood still long when it was replaced: one read in doubt a
+        // moment after another program wrote it, that then stood still for seconds, is taken
+        // as whole as a first read takes such a file (what lacks what the program wrote was
+        // refused as lacking).
+        const bool replacedDoubtful = std::exchange(doubtful, false) && !replacedState.settled();
         noteWritten(replaced, std::move(written), replacedDoubtful);
         return {};
       }

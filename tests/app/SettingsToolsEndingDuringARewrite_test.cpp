@@ -89,10 +89,11 @@ struct Scene {
   }
   // Starts the tool without the capability to lease any file: as any user but root, it can take
   // no lease on a file of another user.
-  bool startTool(Tool t) {
+  bool startTool(Tool t, const QStringList& more = {}) {
     QStringList args{t == Tool::SettingsWriter ? SettingsWriterProgram()
                                                : QStringLiteral(VANTOR_BINARY_DIR "/bin/vt2-install-settings")};
     if (t == Tool::SettingsWriter) args << QStringLiteral("Mine") << QStringLiteral("1");
+    args << more;
     tool.start(QStringLiteral("setpriv"),
                QStringList{QStringLiteral("--bounding-set"), QStringLiteral("-lease"), QStringLiteral("--")} + args);
     return tool.waitForStarted(kEventCeilingMs);
@@ -174,6 +175,16 @@ TEST(SettingsToolsEndingDuringARewrite, KeepEveryValueThatProgramWritesOrSayThey
   }
 }
 
+// The program's values (kValues of another program's key, written through the registry layer) in
+// the settings file.
+void writeProgramsValues() {
+  std::vector<std::pair<QString, platform::RegValue>> values;
+  for (int i = 0; i < kValues; ++i) values.emplace_back(kPrefix + QString::number(i), platform::RegValue::dword(quint32(i)));
+  platform::Registry reg;
+  const QString key = QStringLiteral("Software\\Other Program");
+  ASSERT_TRUE(reg.createKey(key) && reg.replaceAllValues(key, values)) << reg.errorString().toStdString();
+}
+
 // The file as the program wrote it (kValues values of another program's key, written through
 // the registry layer), then that program's rewrite in place, paused after a line end at 60 %,
 // and the tool started once the file has stood still for seconds. That program goes on while
@@ -196,13 +207,7 @@ TEST(SettingsToolsStartingLateInARewrite, WaitForTheRestOrRefuseNamingThatProgra
                  (c.goesOnWhileItWaits ? ", goes on while the tool waits" : ", goes on after the tool ended"));
     Scene scene(c.where);
     ASSERT_TRUE(scene.ready());
-    {
-      std::vector<std::pair<QString, platform::RegValue>> values;
-      for (int i = 0; i < kValues; ++i) values.emplace_back(kPrefix + QString::number(i), platform::RegValue::dword(quint32(i)));
-      platform::Registry reg;
-      const QString key = QStringLiteral("Software\\Other Program");
-      ASSERT_TRUE(reg.createKey(key) && reg.replaceAllValues(key, values)) << reg.errorString().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(writeProgramsValues());
     ASSERT_TRUE(scene.giveAway());
     writeFile(scene.theirs, WithNewValues(readFileBytes(scene.written), kPrefix));
     ASSERT_TRUE(StartPausedRewrite(scene.rewriter, scene.written, scene.theirs, RewritePause::AfterALineEnd, scene.go));
@@ -243,5 +248,39 @@ TEST(SettingsToolsStartingLateInARewrite, WaitForTheRestOrRefuseNamingThatProgra
       EXPECT_EQ(afterTool.inode, paused.inode) << "the file was replaced while that program still wrote it";
       EXPECT_FALSE(scene.holdsTheToolsSetting(c.tool));
     }
+  }
+}
+
+// Another program rewrote the file in place, whole, a moment before the tool read it: the tool
+// cannot tell that rewrite from one paused part way. Its save comes once the file has stood still
+// for seconds -- as a first read takes such a file as whole -- and its end, finding nothing
+// written into the file it replaced, ends sure, with every value that program wrote.
+TEST(SettingsToolsEndingDuringARewrite, AToolThatSavesOnceARewriteStoodStillEndsSure) {
+  if (::geteuid() != 0) FAIL() << "a settings file of another user is made by root (the tests run as root)";
+  for (const Where where : {Where::AnotherUsersFile, Where::FuseMount}) {
+    SCOPED_TRACE(where == Where::FuseMount ? "FUSE mount" : "another user's file");
+    Scene scene(where);
+    ASSERT_TRUE(scene.ready());
+    ASSERT_NO_FATAL_FAILURE(writeProgramsValues());
+    ASSERT_TRUE(scene.giveAway());
+    writeFile(scene.theirs, WithNewValues(readFileBytes(scene.written), kPrefix));
+    ASSERT_TRUE(CopyOver(scene.theirs, scene.written));
+    ASSERT_TRUE(scene.startTool(Tool::SettingsWriter, {QStringLiteral("--after"), scene.go}));
+    // Once it has read the settings (it may say first that it waited for them to stand still).
+    QByteArray said;
+    const QDeadlineTimer ceiling(kEventCeilingMs);
+    while (!said.contains("read\n") && scene.tool.state() == QProcess::Running && !ceiling.hasExpired()) {
+      scene.tool.waitForReadyRead(10);
+      said += scene.tool.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("read\n")) << said.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::FileState::at(scene.written).settled(); }, kEventCeilingMs));
+    writeFile(scene.go, "go");
+    ASSERT_TRUE(scene.tool.waitForFinished(2 * kEventCeilingMs));
+    said += scene.tool.readAllStandardOutput() + scene.tool.readAllStandardError();
+    EXPECT_EQ(scene.tool.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("may lack values")) << said.toStdString();
+    EXPECT_EQ(NewValuesCountedByPython(scene.written, kPrefix), kValues);
+    EXPECT_TRUE(scene.holdsTheToolsSetting(Tool::SettingsWriter));
   }
 }
