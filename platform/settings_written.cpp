@@ -1,7 +1,7 @@
 #include "platform/settings_written.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -60,19 +60,26 @@ bool keepWrittenRecord(const WrittenRecord& record) {
     text += "refused\t" + QByteArray::number(record.refusedInode) + ' ' + QByteArray::number(record.refusedSize) + ' ' +
             QByteArray::number(record.refusedModifiedNs) + "\n";
   text += "end\t\n";
-  QSaveFile out(name);
-  out.setDirectWriteFallback(false);
-  bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            out.write(text) == text.size() && out.flush();
-  // The settings file's owner keeps it: root saving another user's settings leaves them that user's.
-  struct stat settings {}, made {};
-  // (One left root's there could not be replaced by that user's own processes: none is better.)
-  if (ok && ::stat(QFile::encodeName(record.file).constData(), &settings) == 0 && ::fstat(int(out.handle()), &made) == 0 &&
-      (settings.st_uid != made.st_uid || settings.st_gid != made.st_gid))
-    ok = ::fchown(int(out.handle()), settings.st_uid, settings.st_gid) == 0;
-  ok = ok && out.commit();
+  // Written beside it and renamed over it: a reader finds the old record or the new one. Only
+  // the writers of the settings file, under its lock, write it, so one name for the new one
+  // serves. Not flushed to the disk: after a crash a record that names an older file is passed
+  // by, and a missing one tells nothing.
+  const QString made = name + QStringLiteral(".new");
+  QFile out(made);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // The settings file's owner keeps it: root saving another user's settings leaves them that
+  // user's. (One left root's there could not be replaced by that user's own processes: none is better.)
+  struct stat settings {}, own {};
+  if (ok && ::stat(QFile::encodeName(record.file).constData(), &settings) == 0 && ::fstat(out.handle(), &own) == 0 &&
+      (settings.st_uid != own.st_uid || settings.st_gid != own.st_gid))
+    ok = ::fchown(out.handle(), settings.st_uid, settings.st_gid) == 0;
+  ok = ok && out.write(text) == text.size();
+  out.close();
+  ok = ok && out.error() == QFileDevice::NoError &&
+       ::rename(QFile::encodeName(made).constData(), QFile::encodeName(name).constData()) == 0;
   if (!ok) {
-    out.cancelWriting();
+    QFile::remove(made);
     QFile::remove(name);
   }
   return ok;
