@@ -22,6 +22,7 @@
 #include "platform/registry_reader.h"
 #include "platform/replaced_files.h"
 #include "platform/safe_write.h"
+#include "platform/settings_written.h"
 #include "platform/steady_read.h"
 #include "platform/xdg_folders.h"
 
@@ -233,6 +234,15 @@ qint64 cutShortLine(ReadFile& text) {
   return feeds + 1;
 }
 
+// The checksum of the whole text of `text` (settings_written.h).
+quint32 checksumOf(ReadFile& text) {
+  quint32 sum = 0;
+  QByteArray block(1 << 20, Qt::Uninitialized);
+  for (qint64 at = 0, n = 0; (n = text.readFrom(at, block.data(), block.size())) > 0; at += n)
+    sum = continueChecksum(sum, QByteArrayView(block.constData(), n));
+  return sum;
+}
+
 // How many keys and values the tree holds below `key` (and its own values).
 qint64 entriesOf(const RegKey& key) {
   qint64 n = qint64(key.values().size()) + qint64(key.subkeys().size());
@@ -364,27 +374,46 @@ struct Registry::Store {
     // replacing it: they write under the lock. (Without the lock -- a folder this user may
     // not write -- it is watched all the same.)
     std::optional<FileLock> quiet;
+    bool quietLocked = false;
+    // What the program last wrote there, as the last read found it (looked at again at each
+    // read: another process of the program may write meanwhile); whether the last read found
+    // the file lacking, and whether it found the version refused once so.
+    std::optional<WrittenRecord> record;
+    bool wasLacking = false, leftSo = false;
     SteadyRead read = readSteadily(
         file,
         [&](ReadFile* f) {
           fresh = RegKey{};
           why = f ? readInto(*f, fresh) : QString();
-          return doubtAbout(f ? f->state() : FileState{}, fresh, why);
+          record = readWrittenRecord(file);
+          Judged judged{f ? f->state() : FileState{}, fresh, why, record ? &*record : nullptr, f, wasLacking};
+          const ReadDoubt doubt = doubtAbout(judged);
+          wasLacking = doubt == ReadDoubt::Lacking;
+          leftSo = judged.leftSo;
+          return doubt;
         },
         [&] {
           if (locked) return;
           quiet.emplace(lockFile());
-          quiet->lock(std::chrono::milliseconds(kLockTimeoutMs));
+          quietLocked = quiet->lock(std::chrono::milliseconds(kLockTimeoutMs)) == FileLock::Result::Locked;
         });
     if (read.result == SteadyRead::Result::Unfinished) {
       // The tree, its version and its file are kept: the next read compares with them again.
       unsteady.start();
       refusedLacking = read.state;
       loadError = unfinished();
+      // Every later process of the program, told so by the record, takes it as that program
+      // left it, as this one will. (Only under the lock: the record is the writers'.)
+      if ((locked || quietLocked) && record && record->sameFile(read.state)) {
+        record->refusedInode = read.state.inode;
+        record->refusedSize = read.state.size;
+        record->refusedModifiedNs = read.state.modifiedNs;
+        keepWrittenRecord(*record);
+      }
       return;
     }
     doubtful = read.result == SteadyRead::Result::Taken &&
-               (read.doubt != ReadDoubt::None || (read.state.size >= 0 && read.state == refusedLacking));
+               (read.doubt != ReadDoubt::None || (read.state.size >= 0 && read.state == refusedLacking) || leftSo);
     stamp = read.state;
     opened = std::move(read.opened);
     loadError.clear();
@@ -413,32 +442,67 @@ struct Registry::Store {
     stampEntries = known ? entriesOf(tree) : -1;
   }
 
-  // How far a read that found the file in `state` (the empty state: no file), with the keys
-  // and values `fresh` (or the damage `why`), can be trusted beside what `tree` holds.
-  ReadDoubt doubtAbout(const FileState& state, const RegKey& fresh, const QString& why) const {
+  // What a read found: the file in `state` (the empty state: no file), open as `opened`, with
+  // the keys and values `fresh` (or the damage `why`); what the program last wrote there, if
+  // known; whether the read before found it lacking. `leftSo` is set when the read found the
+  // version a read refused once as lacking.
+  struct Judged {
+    const FileState& state;
+    const RegKey& fresh;
+    const QString& why;
+    const WrittenRecord* record;
+    ReadFile* opened;
+    bool wasLacking;
+    bool leftSo = false;
+  };
+
+  // How far a read can be trusted beside what `tree` holds and what the program last wrote.
+  ReadDoubt doubtAbout(Judged& read) const {
+    const FileState& state = read.state;
+    const WrittenRecord* record = read.record;
     // Taken whatever it holds: the file as this process last read or wrote it, or one that
     // has not changed lately (nothing is compared for it).
     if (known && state == stamp) return ReadDoubt::None;
-    // Found so once already, and refused then, saying so: that program left it so.
-    if (state.size >= 0 && state == refusedLacking) return ReadDoubt::None;
+    // Found so once already, and refused then, saying so (by this process, or by any, as the
+    // record tells): that program left it so.
+    if ((state.size >= 0 && state == refusedLacking) || (record && record->refused(state))) {
+      read.leftSo = true;
+      return ReadDoubt::None;
+    }
+    // How many keys and values it holds; -1 when it is damaged (cut short, as a rewrite is).
+    std::optional<qint64> counted;
+    const auto entries = [&] {
+      if (!counted) counted = read.why.isEmpty() ? entriesOf(read.fresh) : -1;
+      return *counted;
+    };
     // Written again in place with fewer keys and values than the version this program last
-    // read or wrote there (or cut short): another program's rewrite that stopped part way,
-    // however long ago.
-    if (known && stampEntries >= 0 && stamp.size >= 0 && state.size >= 0 && state.device == stamp.device &&
-        state.inode == stamp.inode && (!why.isEmpty() || entriesOf(fresh) < stampEntries))
+    // read or wrote there, or than any process of the program last wrote there (or cut
+    // short): another program's rewrite that stopped part way, however long ago.
+    const bool inPlaceOfStamp = known && stampEntries >= 0 && stamp.size >= 0 && state.size >= 0 &&
+                                state.device == stamp.device && state.inode == stamp.inode;
+    const bool inPlaceOfWritten = record && record->sameFile(state);
+    if ((inPlaceOfStamp && entries() < stampEntries) || (inPlaceOfWritten && entries() < record->entries))
       return ReadDoubt::Lacking;
+    // It lacked them a moment ago and holds them again: the rewrite waited for has written
+    // the rest.
+    if (read.wasLacking && (inPlaceOfStamp || inPlaceOfWritten)) return ReadDoubt::None;
     if (state.size >= 0 && state.settled()) return ReadDoubt::None;
+    // Just as the program last wrote it, by its bytes: put in place whole by one of its
+    // processes, and written by nobody since.
+    if (inPlaceOfWritten && state.size == record->size && entries() == record->entries && read.opened &&
+        checksumOf(*read.opened) == record->checksum)
+      return ReadDoubt::None;
     const auto isEmpty = [](const RegKey& key) { return key.subkeys().empty() && key.values().empty(); };
     if (state.size < 0) return known && !isEmpty(tree) ? ReadDoubt::Strong : ReadDoubt::None;
     // Damage is what a rewrite cut short looks like too.
-    if (!why.isEmpty()) return ReadDoubt::Some;
-    if (isEmpty(fresh) && !(known && isEmpty(tree))) return ReadDoubt::Strong;
+    if (!read.why.isEmpty()) return ReadDoubt::Some;
+    if (isEmpty(read.fresh) && !(known && isEmpty(tree))) return ReadDoubt::Strong;
     // With no version of the file known, a rewrite in progress cut where a line ends looks
     // like any file.
     if (!known || stamp.size < 0) return ReadDoubt::Some;
     // Written again in place: this program's processes never do that.
     if (state.device == stamp.device && state.inode == stamp.inode) return ReadDoubt::Some;
-    return holdsEverything(fresh, tree) ? ReadDoubt::None : ReadDoubt::Some;
+    return holdsEverything(read.fresh, tree) ? ReadDoubt::None : ReadDoubt::Some;
   }
 
   // Reads the text of `f` into `fresh`; the reason it cannot be read, else empty.
@@ -607,8 +671,10 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     // Printed straight into the file a chunk at a time: a large value is never copied whole.
     // A text that grows past what is read back stops there and replaces nothing.
     qint64 printed = 0;
-    const auto writeChunk = [&out, &printed](QByteArrayView chunk) {
+    quint32 checksum = 0;
+    const auto writeChunk = [&out, &printed, &checksum](QByteArrayView chunk) {
       printed += chunk.size();
+      checksum = continueChecksum(checksum, chunk);
       return printed <= kMaxFileSize && out.write(chunk.data(), chunk.size()) == chunk.size();
     };
     bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
@@ -636,6 +702,9 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     const FileState replacedState = stamp;
     stamp = FileState::at(file);
     stampEntries = entriesOf(tree);
+    // For every later process of the program, its first read included: what a file found
+    // written again in place must hold not to be another program's rewrite stopped part way.
+    keepWrittenRecord({file, stamp.inode, printed, stampEntries, checksum});
     opened = OpenedFile::open(file);
     if (const FileState now = opened.state(); now.device != stamp.device || now.inode != stamp.inode)
       opened = OpenedFile();
@@ -647,8 +716,12 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
         endHeld.written = true;
         std::vector<RegEdit> written = pending;
         if (edit) written.push_back(edit);
-        // The version now in place is this process's own.
-        const bool replacedDoubtful = std::exchange(doubtful, false);
+        // The version now in place is this process's own. The one replaced stays in doubt
+        // only when it had not stood still long when it was replaced: one read in doubt a
+        // moment after another program wrote it, that then stood still for seconds, is taken
+        // as whole as a first read takes such a file (what lacks what the program wrote was
+        // refused as lacking).
+        const bool replacedDoubtful = std::exchange(doubtful, false) && !replacedState.settled();
         noteWritten(replaced, std::move(written), replacedDoubtful);
         return {};
       }

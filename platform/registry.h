@@ -10,8 +10,9 @@
 // held it open meanwhile) takes in what was written there and writes again, and while the
 // file keeps changing a change fails, saying so. Where no lease can tell whether that program
 // still writes (a FUSE or network file system, a file of another user), a file written again in
-// place that lacks what the tree held is waited for and refused as another program's rewrite
-// stopped part way (steady_read.h), and the file replaced is watched off the main thread for
+// place that lacks what the tree held, or what any process of the program last wrote there (the
+// record beside the file, settings_written.h), is waited for and refused as another program's
+// rewrite stopped part way (steady_read.h), and the file replaced is watched off the main thread for
 // the process's life (replaced_files.h): what lands there is taken in and written again from
 // the event loop (or the next read, or settleSettingsAtEnd), or the user is told. A file
 // marked immutable or append-only is refused, naming the mark. A file that cannot be parsed is

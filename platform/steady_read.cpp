@@ -86,10 +86,11 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
   FileState standing;
   qint64 standingSince = 0;
   bool waited = false;
-  // Only a wait for the file to stand still asks this program's other processes to keep
-  // from replacing it; they never hold it open for writing.
-  const auto wait = [&](FileWait why, qint64 ms) {
-    if (why == FileWait::Quiet && beforeWaiting && !waited) {
+  // Only a wait for the file to stand still, or for the rest of a rewrite stopped part way,
+  // asks this program's other processes to keep from replacing it; they never hold it open
+  // for writing.
+  const auto wait = [&](FileWait why, qint64 ms, bool keepOthersOff) {
+    if (keepOthersOff && beforeWaiting && !waited) {
       beforeWaiting();
       waited = true;
     }
@@ -198,7 +199,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       // A rewrite in progress, paused or not: what it has written so far is no version of
       // the file. Its end is waited for.
       isStanding = false;
-      if (!wait(FileWait::Writer, kWriterPollMs)) {
+      if (!wait(FileWait::Writer, kWriterPollMs, false)) {
         result.result = SteadyRead::Result::Stopped;
         return result;
       }
@@ -212,10 +213,11 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     result.doubt = doubt;
     if (doubt == ReadDoubt::Lacking) {
       // However long it stood still: a rewrite that stopped part way stands still too. It is
-      // read again now and then, until it holds what it lacked or CeilingMs has passed.
+      // read again now and then, until it holds what it lacked or CeilingMs has passed: a
+      // wait for another program writing the file, as its rewrite's end is waited for.
       lacking = true;
       isStanding = false;
-      if (!wait(FileWait::Quiet, kLackingPauseMs)) {
+      if (!wait(FileWait::Writer, kLackingPauseMs, true)) {
         result = SteadyRead{};
         result.result = SteadyRead::Result::Stopped;
         return result;
@@ -230,7 +232,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       standing = before;
       standingSince = clock.elapsed();
     }
-    if (!wait(FileWait::Quiet, std::max<qint64>(1, quiet - (clock.elapsed() - standingSince)))) {
+    if (!wait(FileWait::Quiet, std::max<qint64>(1, quiet - (clock.elapsed() - standingSince)), true)) {
       result = SteadyRead{};
       result.result = SteadyRead::Result::Stopped;
       return result;

@@ -35,7 +35,8 @@ enum class ReadDoubt {
   Strong,
   // What a rewrite stopped part way looks like: the file written again in place lacks what
   // the reader knows it held. Never taken by standing still, however long: read again until
-  // it holds it, for CeilingMs, then refused (Result::Unfinished).
+  // it holds it, for CeilingMs, then refused (Result::Unfinished). The wait meanwhile is a
+  // wait for another program writing the file (FileWait::Writer).
   Lacking,
 };
 

@@ -2,14 +2,15 @@
 // registry layer, as another instance of the program would; or rewrites the settings file
 // in place as another program does, pausing in the middle until told to go on.
 //
-//   settings_writer <prefix> <count> [--until <stop file>] [--watch <other prefix>]
+//   settings_writer <prefix> <count> [--until <stop file>] [--watch <other prefix>] [--after <go file>]
 //
 // Writes <count> values named prefix0, prefix1, ..., each holding the number of writes made
 // so far. With --until it keeps rewriting them in a loop until the stop file exists (at
 // most 20,000 writes). With --watch it follows another writer's values and prints, at the
-// end, "overtaken N": the most writes the other made between two of this one's. Without
-// --watch, the first time it waits for another program that holds the file open for writing it prints
-// "waiting". Ends with 0 when every write succeeded, else prints the reason and ends with 1;
+// end, "overtaken N": the most writes the other made between two of this one's. With --after
+// it reads the settings first, prints "read" and waits until <go file> exists before it writes.
+// Without --watch, the first time it waits for another program writing the file (one that holds
+// it open for writing, or left it lacking what was written there) it prints "waiting". Ends with 0 when every write succeeded, else prints the reason and ends with 1;
 // with 3 when they did but, as it ends, it cannot be sure that what another program rewriting
 // the file meanwhile writes is kept (platform::settleSettingsAtEnd), saying so on stderr.
 //
@@ -75,6 +76,16 @@ bool writeAll(int fd, const char* data, qsizetype size) {
   return true;
 }
 
+// Waits until `goFile` exists; false when it never does within two minutes.
+bool waitFor(const QString& goFile) {
+  const QDeadlineTimer ceiling(120000);
+  while (!QFileInfo::exists(goFile)) {
+    if (ceiling.hasExpired()) return false;
+    QThread::msleep(5);
+  }
+  return true;
+}
+
 int rewrite(const QString& settingsFile, const QString& textFile, const QString& how, const QString& goFile) {
   QFile source(textFile);
   if (!source.open(QIODevice::ReadOnly)) return 2;
@@ -92,11 +103,7 @@ int rewrite(const QString& settingsFile, const QString& textFile, const QString&
   if (!writeAll(fd, text.constData(), pause)) return 2;
   std::printf("paused\n");
   std::fflush(stdout);
-  const QDeadlineTimer ceiling(120000);
-  while (!QFileInfo::exists(goFile)) {
-    if (ceiling.hasExpired()) return 3;
-    QThread::msleep(5);
-  }
+  if (!waitFor(goFile)) return 3;
   if (!writeAll(fd, text.constData() + pause, text.size() - pause)) return 2;
   return ::close(fd) == 0 ? 0 : 2;
 }
@@ -114,10 +121,18 @@ int main(int argc, char** argv) {
   const QString stopFile = until > 0 && until + 1 < args.size() ? args[until + 1] : QString();
   const qsizetype watch = args.indexOf(QStringLiteral("--watch"));
   const QString watched = watch > 0 && watch + 1 < args.size() ? args[watch + 1] : QString();
+  const qsizetype after = args.indexOf(QStringLiteral("--after"));
+  const QString goFile = after > 0 && after + 1 < args.size() ? args[after + 1] : QString();
 
   SayingWaiter waiter;
   if (watched.isEmpty()) platform::setFileWaiter(&waiter);
   platform::Registry reg;
+  if (!goFile.isEmpty()) {
+    // (The registry read the settings as it was made.)
+    std::printf("read\n");
+    std::fflush(stdout);
+    if (!waitFor(goFile)) return 3;
+  }
   if (!reg.createKey(kKey)) {
     std::fprintf(stderr, "%s\n", qPrintable(reg.errorString()));
     return 1;

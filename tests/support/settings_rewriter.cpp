@@ -41,15 +41,23 @@ for _ in range(times):
     time.sleep(pause / 1000)
 )py";
 
+// cp refuses to copy a file that another was put in the place of between its look at the name
+// and its open ("skipping file ..., as it was replaced while being copied"): the program's save
+// may do that at any moment. It is run again then, as a user would, a bounded number of times.
 const char* const kCp = R"py(
 f=$1; times=$2; pause=$3; copy=$1.copy
 i=0
 while [ "$i" -lt "$times" ]; do
-  cp "$f" "$copy" && cp "$copy" "$f" || exit 1
+  tries=1
+  until cp "$f" "$copy" 2>"$copy.why"; do
+    grep -q 'replaced while being copied' "$copy.why" && [ "$tries" -lt 100 ] || { cat "$copy.why" >&2; exit 1; }
+    tries=$((tries + 1))
+  done
+  cp "$copy" "$f" || exit 1
   sleep "$pause"
   i=$((i + 1))
 done
-rm -f "$copy"
+rm -f "$copy" "$copy.why"
 )py";
 
 const char* const kStopped = R"py(

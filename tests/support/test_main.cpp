@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/sanitized_children.h"
+
 int main(int argc, char** argv) {
+  KeepSanitizedChildren();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
