@@ -7,14 +7,15 @@
 // copied and moved as links, never followed. Failures leave the source untouched and remove
 // whatever partial copy was made; `error`, when given, receives a readable reason.
 //
-// A file copied -- or moved to another file system -- keeps what `cp -a` and `mv` keep: its
-// owner and group where the process may give them, its permission bits, ACL, extended
-// attributes and times; the copy is never more open than the file, whatever the umask, and
-// where its new place cannot hold the file's access as it was it gets permission bits that
-// grant nobody more (copied_attributes.h). What could not be kept goes to `notKept`, when
-// given, each "name (reason)" (led by the copy's path for a file inside a copied folder): the
-// caller tells the user. On the window's thread a file another program holds with a lease is
-// never waited for: its copy fails at once, the file said to be busy (open_file.h).
+// A file or folder copied -- or moved to another file system -- keeps what `cp -a` and `mv`
+// keep: its owner and group where the process may give them, its permission bits, ACL (a
+// folder's default ACL too), extended attributes and times; the copy is never more open than
+// the file, whatever the umask, and where its new place cannot hold the file's access as it
+// was it gets permission bits that grant nobody more (copied_attributes.h). What could not be
+// kept goes to `notKept`, when given, each "name (reason)" (led by the copy's path for a
+// copied folder and every entry inside it): the caller tells the user. On the window's thread
+// a file another program holds with a lease is never waited for: its copy fails at once, the
+// file said to be busy (open_file.h).
 
 #include <QString>
 #include <QStringList>

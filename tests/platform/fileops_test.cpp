@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/fileops.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
@@ -210,6 +212,60 @@ TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
         << notKept.join(u'|').toStdString();
   }
   ::umask(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A copied folder carries what it carries as its files do, as getfacl and getfattr read it:
+// onto a tmpfs its ACL, its default ACL and its attributes, and no default ACL of the folder it
+// lands in that it had not; onto a ramfs, which holds none of them, it grants nobody more than
+// it did (the group no more than the group itself had) and its losses are named, led by its path.
+TEST(FileOpsAcrossFileSystems, ACopiedFolderKeepsItsOwnACLAndAttributesOrNamesThem) {
+  AttributeFolder here;
+  const mode_t saved = ::umask(002);
+  const auto restoreUmask = qScopeGuard([saved] { ::umask(saved); });
+  const QString carrying = here.path() + "/Album", plain = here.path() + "/Plain";
+  writeFile(carrying + "/song.mp3", "song");
+  writeFile(plain + "/song.mp3", "song");
+  ASSERT_TRUE(setMode(carrying, 0750));
+  ASSERT_TRUE(setfacl(carrying, "u:daemon:rwx,d:u:daemon:rx"));
+  ASSERT_TRUE(setfattr(carrying, "user.origin", "ripped by hand"));
+  ASSERT_TRUE(setMode(plain, 0750));
+  const QString acl = getfacl(carrying), attributes = getfattr(carrying);
+  ASSERT_TRUE(acl.contains("default:user:daemon:r-x") && acl.contains("mask::rwx")) << acl.toStdString();
+
+  for (const char* type : {"tmpfs", "ramfs"}) {
+    SCOPED_TRACE(type);
+    ScratchMount there(type);
+    ASSERT_TRUE(there.mounted()) << there.error().toStdString();
+    const bool keeps = QLatin1String(type) == QLatin1String("tmpfs");
+    // The folder the copies land in gives every new entry its default ACL, where it can.
+    if (keeps) {
+      ASSERT_TRUE(setfacl(there.path(), "d:u:bin:rwx"));
+    }
+    for (const QString& source : {carrying, plain}) {
+      const QString copy = there.path() + u'/' + QFileInfo(source).fileName();
+      QStringList notKept;
+      QString error;
+      ASSERT_TRUE(fo::copy(source, copy, &error, &notKept)) << error.toStdString();
+      EXPECT_EQ(readFileBytes(copy + "/song.mp3"), "song");
+      if (source == plain) {
+        EXPECT_EQ(getfacl(copy), getfacl(plain)) << "an ACL taken from the folder it landed in";
+        EXPECT_TRUE(notKept.isEmpty()) << notKept.join(u'|').toStdString();
+      } else if (keeps) {
+        EXPECT_EQ(getfacl(copy), acl);
+        EXPECT_EQ(getfattr(copy), attributes);
+        EXPECT_TRUE(notKept.isEmpty()) << notKept.join(u'|').toStdString();
+      } else {
+        // The group itself could read and enter; the named user's writing is no one's now.
+        EXPECT_EQ(modeOf(copy), 0750u);
+        const QString told = notKept.filter(copy + ": ").join(u'|');
+        EXPECT_TRUE(told.contains("user.origin (") && told.contains("access control list")) << notKept.join(u'|').toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace
