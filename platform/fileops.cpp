@@ -262,21 +262,39 @@ QString freeNameIn(const QString& folder, const QString& fileName) {
   }
 }
 
-QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error) {
+QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error, QStringList* notKept) {
   if (!QDir().mkpath(recycleFolder)) {
     fail(error, QStringLiteral("Cannot create the recycle folder %1").arg(recycleFolder));
     return QString();
   }
   const QString name = QFileInfo(path).fileName();
-  // Another entry may take the free name between the look and the move: try again then.
+  if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() && insideOf(recycleFolder + u'/' + name, path)) {
+    fail(error, QStringLiteral("Cannot move %1 into itself").arg(path));
+    return QString();
+  }
+  // Another entry may take the free name between the look and the move: the next free name
+  // then. Any other failure ends it: a copy whose original cannot be removed is made once.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString target = freeNameIn(recycleFolder, name);
+    const int err = renameNoReplace(path, target);
+    if (err == 0) return target;
+    if (err == EEXIST || err == ENOTEMPTY) continue;
+    if (err != EXDEV) {
+      failErrno(error, QStringLiteral("Cannot move"), path, err);
+      return QString();
+    }
     QString why;
-    if (move(path, target, &why)) return target;
-    if (!entryExists(path) || !entryExists(target)) {
+    if (!copy(path, target, &why, notKept)) {
+      // A failed copy removes what it made: an entry there now is another's, made meanwhile.
+      if (entryExists(path) && entryExists(target)) continue;
       fail(error, why);
       return QString();
     }
+    if (!removeForGood(path, &why)) {
+      fail(error, QStringLiteral("Copied to %1, but the original could not be removed: %2").arg(target, why));
+      return QString();
+    }
+    return target;
   }
   fail(error, QStringLiteral("No free name for %1 in %2").arg(name, recycleFolder));
   return QString();

@@ -44,8 +44,10 @@ bool removeForGood(const QString& path, QString* error = nullptr);
 
 // Moves a file or folder into `recycleFolder` (created when missing) under its own name, or
 // "name(n).ext" with the first free n when that is taken. Returns the new path, or an empty
-// text on failure.
-QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error = nullptr);
+// text on failure. A recycle folder on another file system takes a copy (move): what it could
+// not keep goes to `notKept`, as for move.
+QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error = nullptr,
+                      QStringList* notKept = nullptr);
 
 // The first free name for `fileName` in `folder`: the name itself, else "stem(n).ext".
 QString freeNameIn(const QString& folder, const QString& fileName);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
+#include "support/other_user.h"
 #include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
@@ -200,7 +203,9 @@ TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
     const QString file = here.path() + "/" + c.what + ".mp3", copy = there.path() + "/" + c.what + ".mp3";
     writeFile(file, "song");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
-    if (c.acl) ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    if (c.acl) {
+      ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    }
     QStringList notKept;
     QString error;
     ASSERT_TRUE(fo::copy(file, copy, &error, &notKept)) << error.toStdString();
@@ -212,6 +217,53 @@ TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
         << notKept.join(u'|').toStdString();
   }
   ::umask(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A file moved into a recycle folder on another file system goes by a copy. Where the file
+// cannot be removed after (its folder is closed to the user), the move fails and says so, and
+// the copy is made once -- not again under every free name of the recycle folder.
+TEST(FileOpsAcrossFileSystems, ARecycledFileThatCannotBeRemovedIsCopiedOnceAndTheFailureSaid) {
+  // Root mounts a file system of its own; a user without privileges takes the system's shared
+  // memory, which lies on another file system than the temporary folder.
+  std::optional<ScratchMount> mount;
+  std::optional<QTemporaryDir> shared;
+  QString there;
+  if (::geteuid() == 0) {
+    mount.emplace("tmpfs");
+    ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
+    ASSERT_TRUE(setMode(mount->path(), 0777));
+    there = mount->path();
+  } else {
+    shared.emplace(QStringLiteral("/dev/shm/vantor-XXXXXX"));
+    ASSERT_TRUE(shared->isValid()) << "no folder in /dev/shm";
+    there = shared->path();
+  }
+  TemporaryDirOthersReach here;
+  ASSERT_TRUE(setMode(here.path(), 0755));
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat(QFile::encodeName(here.path()).constData(), &a), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(there).constData(), &b), 0);
+  ASSERT_NE(a.st_dev, b.st_dev) << "the recycle folder would lie on the file's own file system";
+  const QString locked = here.path() + "/locked", song = locked + "/song.mp3", bin = there + "/Recycle Bin";
+  writeFile(song, "song");
+  ASSERT_TRUE(setMode(song, 0644));
+  ASSERT_TRUE(setMode(locked, 0555));
+  const auto unlock = qScopeGuard([&] { setMode(locked, 0755); });
+
+  EXPECT_TRUE(runUnprivileged([&] {
+    QString error;
+    const QString moved = fo::moveToRecycle(song, bin, &error);
+    if (moved.isEmpty() && error.contains(QLatin1String("could not be removed"))) return true;
+    std::printf("moved to \"%s\", told \"%s\"\n", qPrintable(moved), qPrintable(error));
+    return false;
+  }));
+  EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"song.mp3"});
+  EXPECT_EQ(readFileBytes(bin + "/song.mp3"), "song");
+  EXPECT_EQ(readFileBytes(song), "song");
 }
 
 }  // namespace
