@@ -14,6 +14,7 @@
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
 #include "support/other_user.h"
+#include "support/qstring_print.h"
 #include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
