@@ -81,7 +81,8 @@ QDateTime GetFileDateTime(const QString& FileName) {
 }
 
 bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool NoConfirmation, bool Silent,
-                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made) {
+                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made,
+                          QStringList* NotKept) {
   Q_UNUSED(NoConfirmation);
   Q_UNUSED(Silent);
   Q_UNUSED(SimpleProgress);
@@ -93,7 +94,7 @@ bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool
 
     if (operation == QLatin1String("DELETE")) {
       const QString bin = recycleFolder();
-      return !bin.isEmpty() && !fo::moveToRecycle(from, bin).isEmpty();
+      return !bin.isEmpty() && !fo::moveToRecycle(from, bin, nullptr, NotKept).isEmpty();
     }
     if (Target.isEmpty()) return false;
     const QString target = QDir::cleanPath(QFileInfo(Target).absoluteFilePath());
@@ -101,7 +102,8 @@ bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool
       const QString wanted = QFileInfo(target).isDir() ? target + u'/' + source.fileName() : target;
       const std::optional<QString> to = freeTarget(wanted, RenameOnCollision);
       if (!to) return false;
-      if (!(operation == QLatin1String("COPY") ? fo::copy(from, *to) : fo::move(from, *to))) return false;
+      if (!(operation == QLatin1String("COPY") ? fo::copy(from, *to, nullptr, NotKept) : fo::move(from, *to, nullptr, NotKept)))
+        return false;
       if (Made) *Made = *to;
       return true;
     }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ std::optional<QString> GetDataFolder();
 // operation is refused. Nothing is asked or shown (NoConfirmation, Silent and
 // SimpleProgress change nothing, as no question ever arises). Returns true on success and
 // never raises. Made, when given, receives the full path of the copy, the moved folder or
-// the renamed one.
+// the renamed one. NotKept, when given, receives what the new files of a copy, or of a move
+// (or delete) to another file system, could not keep of the files, each led by its path, for
+// the caller to tell.
 bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool NoConfirmation, bool Silent,
-                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made = nullptr);
+                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made = nullptr,
+                          QStringList* NotKept = nullptr);

@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/NotKeptText.h"
 #include "platform/dialogs.h"
 #include "platform/held_files.h"
 #include "platform/safe_write.h"
@@ -326,16 +327,23 @@ void TMPEGAnalyzerToolBaseForm::DeleteToolButtonClick() {
     deleting_ = false;
     FileListViewSelectItem();
   });
+  // One message for the command: the file that could not be moved, and what the files moved to
+  // a recycle folder on another file system could not keep.
+  QStringList told, lost;
   for (int row = SelectedRow(); row >= 0; row = SelectedRow()) {
     QString error;
+    QStringList notKept;
     // A file of the same name already in the recycle folder is kept: the newcomer gets a
     // numbered name instead of replacing it.
-    if (platform::fileops::moveToRecycle(FileAt(row), RecycleFolder, &error).isEmpty()) {
-      platform::dialogs().ShowMessage(
-          QStringLiteral("Cannot move \"%1\" to the recycle bin: %2").arg(FileAt(row), error));
-      return;
+    const QString moved = platform::fileops::moveToRecycle(FileAt(row), RecycleFolder, &error, &notKept);
+    if (moved.isEmpty()) {
+      told << QStringLiteral("Cannot move \"%1\" to the recycle bin: %2").arg(FileAt(row), error);
+      break;
     }
+    lost << NotKeptOf(moved, notKept);
     Reports.removeAt(row);
     FileListModel->removeRow(row);
   }
+  if (!lost.isEmpty()) told << NotKeptParagraph(TPutKind::Recycled, lost);
+  if (!told.isEmpty()) platform::dialogs().ShowMessage(told.join(QStringLiteral("\r\r")));
 }

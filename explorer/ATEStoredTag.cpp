@@ -8,17 +8,24 @@
 #include "explorer/ATETagLists.h"
 #include "explorer/StoredTagFiles.h"
 #include "platform/dialogs.h"
+#include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
 #include "tags/MP3Object.h"
 
 namespace {
 
 using platform::infoBox;
 
-// Writes the tag the window built; a failure is shown (the audio file object shows its own).
-bool SaveStored(std::unique_ptr<TMP3Object> Tag, bool (TMP3Object::*Save)(const QString&), const QString& FileName) {
+// Writes the tag the window built; a failure is shown (the audio file object shows its own),
+// and so is what the new file could not keep of an earlier stored tag it replaced.
+bool SaveStored(std::unique_ptr<TMP3Object> Tag, bool (TMP3Object::*Save)(const QString&, platform::SaveNotes*),
+                const QString& FileName) {
   if (!Tag) return false;
   try {
-    return ((*Tag).*Save)(FileName);
+    platform::SaveNotes Notes;
+    if (!((*Tag).*Save)(FileName, &Notes)) return false;
+    platform::warnSavedFileNotes(FileName, Notes);
+    return true;
   } catch (const std::exception& Error) {
     infoBox(QString::fromStdString(Error.what()));
     return false;

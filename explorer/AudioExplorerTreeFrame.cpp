@@ -22,6 +22,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/KZRNodeData.h"
+#include "core/NotKeptText.h"
 #include "core/PathChanges.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
@@ -420,14 +421,22 @@ void TAudioExplorerTreeFrame::PutFolder(const QString& Operation, const QString&
     dialogs().ShowMessage(QStringLiteral("The folder %1 cannot be put into itself.").arg(Source));
     return;
   }
+  const bool Move = Operation.compare(QLatin1String("MOVE"), Qt::CaseInsensitive) == 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString Made;
-  const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target, &Made);
+  QStringList NotKept;
+  const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target, &Made, &NotKept);
   QApplication::restoreOverrideCursor();
-  if (!Done) dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
+  if (!Done) {
+    dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
+    return;
+  }
   // The files of a moved folder are elsewhere now: whatever names them follows them.
-  else if (MainForm_ && Operation.compare(QLatin1String("MOVE"), Qt::CaseInsensitive) == 0)
-    MainForm_->FileRenamed(Source, Made);
+  if (MainForm_ && Move) MainForm_->FileRenamed(Source, Made);
+  // What the new files of the tree could not keep, in the command's one message.
+  if (!NotKept.isEmpty())
+    dialogs().MessageDlg(NotKeptParagraph(Move ? TPutKind::Moved : TPutKind::Copied, NotKept),
+                         platform::MsgType::Warning, platform::OK);
 }
 
 void TAudioExplorerTreeFrame::actNewShortCutExecute() {
@@ -465,12 +474,17 @@ void TAudioExplorerTreeFrame::actDeleteFolderExecute() {
                            platform::MsgType::Confirmation, platform::Yes | platform::No) != platform::Yes)
     return;
   QString Error;
-  if (platform::fileops::moveToRecycle(Path, RecycleFolder_, &Error).isEmpty())
+  QStringList NotKept;
+  if (platform::fileops::moveToRecycle(Path, RecycleFolder_, &Error, &NotKept).isEmpty()) {
     dialogs().ShowMessage(QStringLiteral("The folder %1 could not be deleted.\r%2").arg(Path, Error));
+    return;
+  }
   // Its files are gone as the files of Delete Files are: their records, playlist entries
   // and rows go, and an editor lets go of one of them.
-  else if (MainForm_)
-    MainForm_->PathsChanged(TPathChanges(Path, QString()));
+  if (MainForm_) MainForm_->PathsChanged(TPathChanges(Path, QString()));
+  // A recycle folder on another file system took copies: what they could not keep is named.
+  if (!NotKept.isEmpty())
+    dialogs().MessageDlg(NotKeptParagraph(TPutKind::Recycled, NotKept), platform::MsgType::Warning, platform::OK);
 }
 
 void TAudioExplorerTreeFrame::actToggleRecurseScanExecute() {

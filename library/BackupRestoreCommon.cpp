@@ -1,12 +1,10 @@
 #include "library/BackupRestoreCommon.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 
 #include "core/RegVantor.h"
 #include "platform/registry.h"
-#include "platform/safe_write.h"
 #include "platform/secret.h"
 
 namespace {
@@ -137,18 +135,4 @@ void TBackupRestoreRun::LogCopied(const QString& source, const QString& target, 
   else
     Fail(QStringLiteral("  Failed to copy file \"%1\" to \"%2\"").arg(source, target) +
          (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-}
-
-bool TBackupRestoreRun::CopyFileLogged(const QString& source, const QString& target) {
-  QFile in(source);
-  QString why;
-  bool ok = in.open(QIODevice::ReadOnly);
-  if (!ok) why = in.errorString();
-  if (ok) {
-    platform::SafeWriter out(target);
-    ok = out.open() && out.copyFrom(in, in.size()) && out.commit();
-    if (!ok) why = out.errorString();
-  }
-  LogCopied(source, target, ok, why);
-  return ok;
 }

@@ -62,8 +62,5 @@ class TBackupRestoreRun {
   void Log(const QString& Line);
   void ClearLog();
   void Fail(const QString& Line);
-  // Copies a file over `target` through a flushed temporary sibling, logging it as the
-  // tools do; false (and the failure remembered) when it cannot be done.
-  bool CopyFileLogged(const QString& source, const QString& target);
   void LogCopied(const QString& source, const QString& target, bool ok, const QString& why = QString());
 };

@@ -6,11 +6,25 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "core/NotKeptText.h"
 #include "core/RegVantor.h"
 #include "library/BackupIndexFile.h"
 #include "platform/database.h"
+#include "platform/fileops.h"
 #include "platform/registry.h"
 #include "platform/safe_write.h"
+#include "platform/save_notes_text.h"
+
+namespace {
+
+// The temporary sibling a copy is made in: a hidden name no backup file has, removed first by
+// the next backup when one was left.
+QString PartialName(const QString& Target) {
+  const QFileInfo Info(Target);
+  return Info.path() + QStringLiteral("/.") + Info.fileName() + QStringLiteral(".partial");
+}
+
+}  // namespace
 
 bool TBackupRun::CreateFolder(const QString& Folder) {
   if (!QDir().mkpath(Folder)) {
@@ -38,7 +52,7 @@ void TBackupRun::ExportSettings(const QString& RegistryFolder) {
     const QByteArray text = registry.exportBranch(key);
     std::optional<QByteArray> filtered;
     if (!text.isEmpty()) filtered = FilterSettingsText(text, full, false, &why);
-    if (filtered && platform::safeWriteFile(RegistryFolder + b.FileName, *filtered, &why))
+    if (filtered && WriteOwnFile(RegistryFolder + b.FileName, *filtered, &why))
       Log(QStringLiteral("  Exported \"%1\"").arg(b.Branch));
     else
       Fail(QStringLiteral("Error: \"%1\" was not exported: %2").arg(b.Branch, why));
@@ -46,21 +60,46 @@ void TBackupRun::ExportSettings(const QString& RegistryFolder) {
   Log(QStringLiteral("  Cleaned up preferences"));
 }
 
+bool TBackupRun::WriteOwnFile(const QString& Target, const QByteArray& Bytes, QString* Why) {
+  platform::SaveNotes Notes;
+  if (!platform::safeWriteFile(Target, Bytes, Why, &Notes)) return false;
+  if (const QString Told = platform::savedFileNotesText(Target, Notes); !Told.isEmpty()) {
+    NotKept << Told;
+    Log(QStringLiteral("  ") + Told);
+  }
+  return true;
+}
+
+bool TBackupRun::PutInPlace(const QString& Temporary, const QString& Target, QString* Why) {
+  if (std::rename(QFile::encodeName(Temporary).constData(), QFile::encodeName(Target).constData()) != 0) {
+    QFile::remove(Temporary);
+    *Why = QStringLiteral("the copy cannot take its name");
+    return false;
+  }
+  platform::syncParentFolder(Target);
+  return true;
+}
+
+void TBackupRun::NoteLacks(const QString& Target, const QStringList& Lost) {
+  for (const QString& Note : NotKeptOf(Target, Lost)) {
+    CopiesLack << Note;
+    Log(QStringLiteral("  The copy lacks ") + Note);
+  }
+}
+
 QString TBackupRun::CopyDatabase(const QString& Source, const QString& Folder, const QStringList& Tables) {
   const QString target = Folder + QFileInfo(Source).fileName();
-  const QString temporary = Folder + QStringLiteral(".") + QFileInfo(Source).fileName() + QStringLiteral(".partial");
+  const QString temporary = PartialName(target);
   QString why;
   try {
     if (Source.isEmpty() || !QFileInfo(Source).isFile())
       throw platform::DatabaseError(QStringLiteral("there is no such file"));
     QFile::remove(temporary);
-    platform::Connection::copyDatabase(Source, temporary, Tables);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-      QFile::remove(temporary);
-      throw platform::DatabaseError(QStringLiteral("the copy cannot take its name"));
-    }
-    platform::syncParentFolder(target);
+    QStringList lost;
+    platform::Connection::copyDatabase(Source, temporary, Tables, &lost);
+    if (!PutInPlace(temporary, target, &why)) throw platform::DatabaseError(why);
     LogCopied(Source, target, true);
+    NoteLacks(target, lost);
     return target;
   } catch (const platform::DatabaseError& e) {
     why = e.message();
@@ -69,8 +108,26 @@ QString TBackupRun::CopyDatabase(const QString& Source, const QString& Folder, c
   return QString();
 }
 
+bool TBackupRun::CopyFileLogged(const QString& Source, const QString& Target) {
+  const QString Temporary = PartialName(Target);
+  QFile::remove(Temporary);
+  QString Why;
+  QStringList Lost;
+  // The file a template's name leads to, copied as it is; a link's own copy would lead
+  // nowhere from the backup.
+  const QString File = QFileInfo(Source).canonicalFilePath();
+  bool Ok = !File.isEmpty();
+  if (!Ok) Why = QStringLiteral("the file does not exist");
+  Ok = Ok && platform::fileops::copy(File, Temporary, &Why, &Lost) && PutInPlace(Temporary, Target, &Why);
+  LogCopied(Source, Target, Ok, Why);
+  if (Ok) NoteLacks(Target, Lost);
+  return Ok;
+}
+
 bool TBackupRun::Run(const QString& Destination) {
   Failures.clear();
+  NotKept.clear();
+  CopiesLack.clear();
   ClearLog();
   Log(QStringLiteral("Locating installed software"));
   Log(QStringLiteral("  Located installed program: ") + QCoreApplication::applicationDirPath());
@@ -116,8 +173,9 @@ bool TBackupRun::Run(const QString& Destination) {
   }
 
   QString why;
-  if (!platform::safeWriteFile(root + BackupIndexName(), index.ToText(), &why))
+  if (!WriteOwnFile(root + BackupIndexName(), index.ToText(), &why))
     Fail(QStringLiteral("Error: the index file was not written: ") + why);
+  if (!CopiesLack.isEmpty()) NotKept << NotKeptParagraph(TPutKind::Copied, CopiesLack);
   Log(QString());
   Log(QString());
   if (Failures.isEmpty()) {

@@ -32,8 +32,14 @@ bool TBackupToolBaseForm::RunTool() {
   run.OnClearLog = [this] { ClearStatus(); };
   const bool ok = run.Run(DestEdit->text());
   Failures = run.Failures;
+  // What the backup's files could not keep is part of the run's one message, never a box of its own.
+  const QString NotKept = run.NotKept.join(QStringLiteral("\r\r"));
   if (!ok)
-    platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + ListedForMessage(Failures),
+    platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + ListedForMessage(Failures) +
+                                       (NotKept.isEmpty() ? QString() : QStringLiteral("\r\r") + NotKept),
                                    platform::MsgType::Error, platform::MsgButton::OK);
+  else if (!NotKept.isEmpty())
+    platform::dialogs().MessageDlg(QStringLiteral("The backup is complete.\r\r") + NotKept, platform::MsgType::Warning,
+                                   platform::MsgButton::OK);
   return ok;
 }

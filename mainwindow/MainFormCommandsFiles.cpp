@@ -13,6 +13,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "core/KZRContainer.h"
+#include "core/NotKeptText.h"
 #include "core/SelectionReport.h"
 #include "core/TextHelpers.h"
 #include "core/PathChanges.h"
@@ -52,13 +53,6 @@ QString folderOf(const QString& Path) { return QDir::cleanPath(QFileInfo(Path).a
 
 QString failure(const QString& File, const QString& Error) {
   return Error.isEmpty() ? File : File + QStringLiteral(" (") + Error + QLatin1Char(')');
-}
-
-// What the new file could not keep, each led by its path.
-QStringList notKept(const QString& Target, const QStringList& Notes) {
-  QStringList Led;
-  for (const QString& Note : Notes) Led << Target + QStringLiteral(": ") + Note;
-  return Led;
 }
 
 }  // namespace
@@ -104,12 +98,7 @@ void TMainFormCommands::ReportPutFiles(bool Copy, const TPutFiles& Put) {
     Paragraphs << (Copy ? QStringLiteral("These files could not be copied:") : QStringLiteral("These files could not be moved:")) +
                       QStringLiteral("\r\r") + ListedForMessage(Put.Failed);
   // The copy or move went through; what did not come along is named, as a save names it.
-  if (!Put.NotKept.isEmpty())
-    Paragraphs << (Copy ? QStringLiteral("These files were copied, but their copies could not be given all that the files "
-                                         "carry; the copies lack:")
-                        : QStringLiteral("These files were moved, but could not keep all that they carried, which they "
-                                         "no longer have:")) +
-                      QStringLiteral("\r\r") + ListedForMessage(Put.NotKept);
+  if (!Put.NotKept.isEmpty()) Paragraphs << NotKeptParagraph(Copy ? TPutKind::Copied : TPutKind::Moved, Put.NotKept);
   if (!Paragraphs.isEmpty())
     platform::dialogs().MessageDlg(Paragraphs.join(QStringLiteral("\r\r")), platform::MsgType::Warning, platform::OK);
 }
@@ -156,7 +145,7 @@ void TMainFormCommands::CopyItems(const QStringList& Files, const QString& Folde
       if (!fo::copy(File, Target, &Error, &NotKept))
         Put.Failed << failure(File, Error);
       else
-        Put.NotKept << notKept(Target, NotKept);
+        Put.NotKept << NotKeptOf(Target, NotKept);
     }
   }
   ReportPutFiles(true, Put);
@@ -177,7 +166,7 @@ TMainFormCommands::TPutFiles TMainFormCommands::MoveItems(TKZRContainer& Contain
       QStringList NotKept;
       if (fo::move(File, Target, &Error, &NotKept)) {
         Moved.Add(File, Target);
-        Put.NotKept << notKept(Target, NotKept);
+        Put.NotKept << NotKeptOf(Target, NotKept);
       } else {
         Put.Failed << failure(File, Error);
       }
@@ -201,7 +190,7 @@ void TMainFormCommands::ApplyPathChanges(TKZRContainer& Container, const TPathCh
 void TMainFormCommands::actDeleteFilesExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
-  QStringList Failed;
+  QStringList Failed, Lost;
   {
     MoveMarks Marks(MainForm_, *Container);
     const QStringList Files = GatherSelectedFiles(*Container);
@@ -213,17 +202,26 @@ void TMainFormCommands::actDeleteFilesExecute() {
       const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
       for (const QString& File : Files) {
         QString Error;
-        // The recycle folder renames a clash itself; nothing there is overwritten.
-        const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(File, Bin, &Error);
-        if (Target.isEmpty())
+        QStringList NotKept;
+        // The recycle folder renames a clash itself; nothing there is overwritten. One on another
+        // file system takes a copy, which may not keep all the file carried.
+        const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(File, Bin, &Error, &NotKept);
+        if (Target.isEmpty()) {
           Failed << failure(File, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
-        else
+        } else {
           Deleted.Add(File);
+          Lost << NotKeptOf(Target, NotKept);
+        }
       }
     }
     ApplyPathChanges(*Container, Deleted);
   }
-  ReportFailedFiles(QStringLiteral("These files could not be deleted:"), Failed);
+  QStringList Paragraphs;
+  if (!Failed.isEmpty())
+    Paragraphs << QStringLiteral("These files could not be deleted:\r\r") + ListedForMessage(Failed);
+  if (!Lost.isEmpty()) Paragraphs << NotKeptParagraph(TPutKind::Recycled, Lost);
+  if (!Paragraphs.isEmpty())
+    platform::dialogs().MessageDlg(Paragraphs.join(QStringLiteral("\r\r")), platform::MsgType::Warning, platform::OK);
 }
 
 void TMainFormCommands::UpdateShownHeader(TKZRContainer& Container) {

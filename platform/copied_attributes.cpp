@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -30,6 +32,36 @@ std::optional<QByteArray> accessAclOf(int handle) {
       readSized([handle](char* buffer, size_t size) { return ::fgetxattr(handle, kAccessAcl, buffer, size); });
   if (!acl && (errno == ENODATA || errno == ENOTSUP)) return QByteArray();
   return acl;
+}
+
+// A user's or group's name, or its number where the system knows no name for it (copies may
+// be made on more than one thread: the reentrant look-ups).
+QString userName(uid_t id) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  QByteArray buffer(16384, Qt::Uninitialized);
+  if (::getpwuid_r(id, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(id);
+}
+QString groupName(gid_t id) {
+  struct group entry {};
+  struct group* found = nullptr;
+  QByteArray buffer(16384, Qt::Uninitialized);
+  if (::getgrgid_r(id, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->gr_name);
+  return QString::number(id);
+}
+
+// The owner and group the copy has where they are not the file's: a process that may not give
+// a file away, or a file system that gives every file the same owner (FAT: the mount's).
+QStringList ownerNotKept(const struct stat& from, const struct stat& to) {
+  QStringList lost;
+  if (to.st_uid != from.st_uid)
+    lost << QStringLiteral("its owner %1 (the new file's owner is %2)").arg(userName(from.st_uid), userName(to.st_uid));
+  if (to.st_gid != from.st_gid)
+    lost << QStringLiteral("its group %1 (the new file's group is %2)").arg(groupName(from.st_gid), groupName(to.st_gid));
+  return lost;
 }
 
 }  // namespace
@@ -68,13 +100,11 @@ mode_t narrowedMode(const struct stat& status, const QByteArray& acl, bool other
 
 QStringList keepAttributesOfCopy(int original, int copy) {
   const KeptAttributes kept = keepAttributes(original, QString(), copy);
-  QStringList lost = kept.lost;
-  if (kept.found && kept.ok()) return lost;
   struct stat from {}, to {};
-  if (::fstat(original, &from) != 0 || ::fstat(copy, &to) != 0) {
-    lost << QStringLiteral("its owner, permissions and attributes (%1)").arg(reason(errno));
-    return lost;
-  }
+  if (::fstat(original, &from) != 0 || ::fstat(copy, &to) != 0)
+    return kept.lost + QStringList{QStringLiteral("its owner, permissions and attributes (%1)").arg(reason(errno))};
+  QStringList lost = ownerNotKept(from, to) + kept.lost;
+  if (kept.found && kept.ok()) return lost;
   // Its access as the file gave it could not be given: the new file has none but what its
   // permission bits grant, narrowed to what the file granted everyone. A file whose ACL cannot
   // even be read is its owner's alone.

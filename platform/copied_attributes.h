@@ -9,7 +9,9 @@
 // in its place, a copy whose new place cannot hold the file's access as it was (a file system
 // without ACLs) is still made, the original being left where it was: it is given permission bits
 // that grant nobody more than the file did (narrowedMode), and the loss is named. Every part
-// that could not be kept is named, for the user to hear.
+// that could not be kept is named, for the user to hear: an owner or group the new file does
+// not have (a process that may not give files away, a file system that gives every file the
+// mount's owner) among them.
 
 #include <QByteArray>
 #include <QStringList>

@@ -24,6 +24,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/copied_attributes.h"
 #include "platform/database_locks.h"
 #include "platform/kept_attributes.h"
 #include "platform/link_chain.h"
@@ -1126,16 +1127,6 @@ int Connection::removeCompactionLeftovers(const QString& path) {
   return removed;
 }
 
-namespace {
-
-void flushFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-    throw DatabaseError(QStringLiteral("Cannot flush %1").arg(path));
-}
-
-}  // namespace
-
 void Connection::verifyFile(const QString& path, const QStringList& requiredTables) {
   Connection check(path, Mode::OpenExisting);
   const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
@@ -1145,12 +1136,21 @@ void Connection::verifyFile(const QString& path, const QStringList& requiredTabl
       throw DatabaseError(QStringLiteral("%1 lacks the table %2").arg(path, table));
 }
 
-void Connection::copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables) {
-  if (QFileInfo::exists(target)) throw DatabaseError(QStringLiteral("%1 exists already").arg(target));
+void Connection::copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables,
+                              QStringList* notKept) {
+  const QByteArray targetName = QFile::encodeName(target);
+  // Made empty and private before the backup fills it (SQLite writes into an empty file as into
+  // a new one): the rows are never more open in the copy than in the file, whatever the umask.
+  const int made = ::open(targetName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (made < 0) {
+    if (errno == EEXIST) throw DatabaseError(QStringLiteral("%1 exists already").arg(target));
+    throw DatabaseError(QStringLiteral("Cannot create %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  ::close(made);
   try {
     {
       Connection from(source, Mode::OpenExisting);
-      Connection to(target, Mode::CreateNew);
+      Connection to(target, Mode::OpenExisting);
       sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
       if (!backup) to.fail(sqlite3_errcode(to.handle()), QStringLiteral("Cannot copy %1").arg(source));
       int rc = SQLITE_OK;
@@ -1164,7 +1164,21 @@ void Connection::copyDatabase(const QString& source, const QString& target, cons
       if (rc != SQLITE_DONE) to.fail(rc, QStringLiteral("Cannot copy %1").arg(source));
     }
     verifyFile(target, requiredTables);
-    flushFile(target);
+    // Then it gets what the file carries, as a copy of a file does (copied_attributes.h).
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0 || out < 0) {
+      const QString why = QString::fromLocal8Bit(std::strerror(errno));
+      if (in >= 0) ::close(in);
+      if (out >= 0) ::close(out);
+      throw DatabaseError(QStringLiteral("Cannot copy %1: %2").arg(source, why));
+    }
+    const QStringList lost = keepAttributesOfCopy(in, out);
+    const bool flushed = ::fsync(out) == 0;
+    ::close(in);
+    ::close(out);
+    if (!flushed) throw DatabaseError(QStringLiteral("Cannot flush %1").arg(target));
+    if (notKept) *notKept << lost;
   } catch (...) {
     QFile::remove(target);
     QFile::remove(target + QStringLiteral("-journal"));

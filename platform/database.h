@@ -250,9 +250,13 @@ class Connection {
   static void compact(const QString& path);
   // Copies the database at `source` to the new file `target` (which must not exist) with
   // SQLite's online backup: a connection of its own reads one consistent snapshot of what
-  // is committed, also while another connection holds an open write. The copy must pass
-  // verifyFile and is flushed; on any failure it is removed and DatabaseError raised.
-  static void copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables);
+  // is committed, also while another connection holds an open write. The copy is private
+  // while it is filled and must pass verifyFile; then it gets what the file carries, as a copy
+  // of a file does (copied_attributes.h: owner where it may be given, ACL, mode, attributes),
+  // what it could not keep going to `notKept`, and it is flushed. On any failure it is removed
+  // and DatabaseError raised.
+  static void copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables,
+                           QStringList* notKept = nullptr);
   // Raises DatabaseError unless the file opens, `PRAGMA integrity_check` answers "ok" and
   // every table of `requiredTables` exists.
   static void verifyFile(const QString& path, const QStringList& requiredTables);

@@ -152,8 +152,8 @@ bool copyEntry(const QString& source, const QString& target, QString* error, QSt
     return true;
   }
   if (S_ISDIR(st.st_mode)) {
-    if (::mkdir(enc(target).constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
-      return failErrno(error, QStringLiteral("Cannot create"), target);
+    // Private while it is filled, as a copied file is while it is written.
+    if (::mkdir(enc(target).constData(), S_IRWXU) != 0) return failErrno(error, QStringLiteral("Cannot create"), target);
     if (created) *created = true;
     const QStringList names =
         QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -164,9 +164,22 @@ bool copyEntry(const QString& source, const QString& target, QString* error, QSt
       if (!copyEntry(source + u'/' + name, copied, error, &inside)) return false;
       if (notKept) *notKept << (QFileInfo(copied).isDir() && !QFileInfo(copied).isSymLink() ? inside : ledBy(copied, inside));
     }
-    ::chmod(enc(target).constData(), st.st_mode & 07777);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, enc(target).constData(), times, AT_SYMLINK_NOFOLLOW);
+    // Then what the folder carries, as a copied file gets it (its mode may close it to this
+    // process, so after it is filled), and its times last.
+    QStringList lost;
+    const int in = ::open(enc(source).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const int out = ::open(enc(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (in >= 0 && out >= 0) {
+      lost = keepAttributesOfCopy(in, out);
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      if (::futimens(out, times) != 0)
+        lost << QStringLiteral("its times (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+      lost << QStringLiteral("its owner, permissions and attributes (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (in >= 0) ::close(in);
+    if (out >= 0) ::close(out);
+    if (notKept) *notKept << ledBy(target, lost);
     return true;
   }
   return fail(error, QStringLiteral("Cannot copy %1: not a file, link or folder").arg(source));
@@ -249,21 +262,39 @@ QString freeNameIn(const QString& folder, const QString& fileName) {
   }
 }
 
-QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error) {
+QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error, QStringList* notKept) {
   if (!QDir().mkpath(recycleFolder)) {
     fail(error, QStringLiteral("Cannot create the recycle folder %1").arg(recycleFolder));
     return QString();
   }
   const QString name = QFileInfo(path).fileName();
-  // Another entry may take the free name between the look and the move: try again then.
+  if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() && insideOf(recycleFolder + u'/' + name, path)) {
+    fail(error, QStringLiteral("Cannot move %1 into itself").arg(path));
+    return QString();
+  }
+  // Another entry may take the free name between the look and the move: the next free name
+  // then. Any other failure ends it: a copy whose original cannot be removed is made once.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString target = freeNameIn(recycleFolder, name);
+    const int err = renameNoReplace(path, target);
+    if (err == 0) return target;
+    if (err == EEXIST || err == ENOTEMPTY) continue;
+    if (err != EXDEV) {
+      failErrno(error, QStringLiteral("Cannot move"), path, err);
+      return QString();
+    }
     QString why;
-    if (move(path, target, &why)) return target;
-    if (!entryExists(path) || !entryExists(target)) {
+    if (!copy(path, target, &why, notKept)) {
+      // A failed copy removes what it made: an entry there now is another's, made meanwhile.
+      if (entryExists(path) && entryExists(target)) continue;
       fail(error, why);
       return QString();
     }
+    if (!removeForGood(path, &why)) {
+      fail(error, QStringLiteral("Copied to %1, but the original could not be removed: %2").arg(target, why));
+      return QString();
+    }
+    return target;
   }
   fail(error, QStringLiteral("No free name for %1 in %2").arg(name, recycleFolder));
   return QString();

@@ -7,14 +7,15 @@
 // copied and moved as links, never followed. Failures leave the source untouched and remove
 // whatever partial copy was made; `error`, when given, receives a readable reason.
 //
-// A file copied -- or moved to another file system -- keeps what `cp -a` and `mv` keep: its
-// owner and group where the process may give them, its permission bits, ACL, extended
-// attributes and times; the copy is never more open than the file, whatever the umask, and
-// where its new place cannot hold the file's access as it was it gets permission bits that
-// grant nobody more (copied_attributes.h). What could not be kept goes to `notKept`, when
-// given, each "name (reason)" (led by the copy's path for a file inside a copied folder): the
-// caller tells the user. On the window's thread a file another program holds with a lease is
-// never waited for: its copy fails at once, the file said to be busy (open_file.h).
+// A file or folder copied -- or moved to another file system -- keeps what `cp -a` and `mv`
+// keep: its owner and group where the process may give them, its permission bits, ACL (a
+// folder's default ACL too), extended attributes and times; the copy is never more open than
+// the file, whatever the umask, and where its new place cannot hold the file's access as it
+// was it gets permission bits that grant nobody more (copied_attributes.h). What could not be
+// kept goes to `notKept`, when given, each "name (reason)" (led by the copy's path for a
+// copied folder and every entry inside it): the caller tells the user. On the window's thread
+// a file another program holds with a lease is never waited for: its copy fails at once, the
+// file said to be busy (open_file.h).
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,10 @@ bool removeForGood(const QString& path, QString* error = nullptr);
 
 // Moves a file or folder into `recycleFolder` (created when missing) under its own name, or
 // "name(n).ext" with the first free n when that is taken. Returns the new path, or an empty
-// text on failure.
-QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error = nullptr);
+// text on failure. A recycle folder on another file system takes a copy (move): what it could
+// not keep goes to `notKept`, as for move.
+QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error = nullptr,
+                      QStringList* notKept = nullptr);
 
 // The first free name for `fileName` in `folder`: the name itself, else "stem(n).ext".
 QString freeNameIn(const QString& folder, const QString& fileName);

@@ -22,6 +22,8 @@ namespace {
 // The access ACL, as the system stores it: an extended attribute whose value the system
 // checks and applies (the permission bits follow it).
 constexpr char kAccessAcl[] = "system.posix_acl_access";
+// A folder's default ACL, which the files made in it take.
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
 // The file system type of every FUSE mount.
 constexpr long kFuseMagic = 0x65735546;
 
@@ -109,8 +111,11 @@ bool isAccessAttribute(const QByteArray& name) { return name.startsWith("system.
 KeptAttributes keepAttributes(int original, const QString& originalPath, int copy) {
   KeptAttributes kept;
   const Source source(original, originalPath);
-  struct stat from {};
-  if (!source.status(from) || !S_ISREG(from.st_mode)) return kept;
+  struct stat from {}, to {};
+  // A regular file, or a folder whose copy is a folder (a copied folder carries its own).
+  if (!source.status(from) || !(S_ISREG(from.st_mode) || S_ISDIR(from.st_mode)) || ::fstat(copy, &to) != 0 ||
+      (to.st_mode & S_IFMT) != (from.st_mode & S_IFMT))
+    return kept;
   kept.found = true;
   const auto refuse = [&kept](const QString& why) {
     kept.refusal = why;
@@ -121,8 +126,6 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
   // (file capabilities) and the set-user-ID bits, which are given after it. Where the process
   // may not give them (only root gives a file away; a member may set a group of theirs), the
   // new file stays with its own, as any newly written file would.
-  struct stat to {};
-  if (::fstat(copy, &to) != 0) return refuse(reason(errno));
   if (to.st_uid != from.st_uid || to.st_gid != from.st_gid) {
     if (::fchown(copy, from.st_uid, from.st_gid) != 0 && ::fchown(copy, uid_t(-1), from.st_gid) != 0) {
       // Neither: the new file keeps this process's owner and group.
@@ -171,6 +174,12 @@ KeptAttributes keepAttributes(int original, const QString& originalPath, int cop
   // the mode given next would widen it (its group bits become that ACL's mask).
   if (!acl && ::fremovexattr(copy, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
     return refuse(QStringLiteral("the access control list it took from its folder cannot be taken away (%1)")
+                      .arg(reason(errno)));
+  // A new folder takes its folder's default ACL as its own too, which would give the files made
+  // in it later what the folder it copies did not.
+  if (S_ISDIR(from.st_mode) && !names->contains(QByteArray(kDefaultAcl)) && ::fremovexattr(copy, kDefaultAcl) != 0 &&
+      errno != ENODATA && errno != ENOTSUP)
+    return refuse(QStringLiteral("the default access control list it took from its folder cannot be taken away (%1)")
                       .arg(reason(errno)));
 
   // The mode, which only adds what the ACL does not hold (the set-user-ID, set-group-ID and

@@ -40,7 +40,8 @@ struct KeptAttributes {
 
 // Gives the new file open as `copy` (this process's own, private, written) what the file it
 // replaces carries: that file open as `original`, or, when `original` is -1, found at
-// `originalPath` (links not followed).
+// `originalPath` (links not followed). A folder's copy, a new folder, gets what the folder
+// carries the same way, its default ACL among it (and none it took from its own folder).
 KeptAttributes keepAttributes(int original, const QString& originalPath, int copy);
 
 // Test seam: runs before each extended attribute (the ACL included) is set on a new file, with

@@ -492,13 +492,13 @@ bool TMP3Object::AllocateAudioData(qint64 Size) {
 // ---------------------------------------------------------------------------------------
 // Tag-only saves
 
-bool TMP3Object::SaveID32(const QString& Name) {
+bool TMP3Object::SaveID32(const QString& Name, platform::SaveNotes* Notes) {
   QBuffer Tag;
   Tag.open(QIODevice::WriteOnly);
   QString Error;
   if (!ID3v2Tag->SaveToStream(Tag, WriteID3v24))
     Error = ID3v2Tag->SaveError;
-  else if (!platform::safeWriteFile(Name, Tag.data(), &Error) && Error.isEmpty())
+  else if (!platform::safeWriteFile(Name, Tag.data(), &Error, Notes) && Error.isEmpty())
     Error = QStringLiteral("write failed");
   if (Error.isEmpty()) return true;
   errorBox(QStringLiteral("MP3Object: SaveID32 Error: \r") + Error + QStringLiteral("\r") + QStringLiteral(" File:") +
@@ -506,13 +506,13 @@ bool TMP3Object::SaveID32(const QString& Name) {
   return false;
 }
 
-bool TMP3Object::SaveID31(const QString& Name) {
+bool TMP3Object::SaveID31(const QString& Name, platform::SaveNotes* Notes) {
   QBuffer Tag;
   Tag.open(QIODevice::WriteOnly);
   QString Error;
   if (!ID3v1Tag->WriteToStream(Tag))
     Error = QStringLiteral("the ID3v1 tag could not be written");
-  else if (!platform::safeWriteFile(Name, Tag.data(), &Error) && Error.isEmpty())
+  else if (!platform::safeWriteFile(Name, Tag.data(), &Error, Notes) && Error.isEmpty())
     Error = QStringLiteral("write failed");
   if (Error.isEmpty()) return true;
   errorBox(QStringLiteral("MP3Object: SaveID31 Error: \r") + Error + QStringLiteral("\r") + QStringLiteral(" File:") +

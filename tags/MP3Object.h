@@ -32,6 +32,7 @@ class TOggVorbisAudioType;
 class TTextFrame;
 namespace platform {
 class ReadFile;
+struct SaveNotes;
 }
 class TDateFrame;
 class TTextTrackFrame;
@@ -129,9 +130,11 @@ class TMP3Object {
   // thread, which does not wait for that program).
   static quint8 DetectTags(const QString& FileName, bool* Held = nullptr);
 
-  // ---- Tag-only saves into a new file (cache and stored-tag files).
-  bool SaveID32(const QString& FileName);
-  bool SaveID31(const QString& FileName);
+  // ---- Tag-only saves into a new file (cache and stored-tag files). Notes, when given, gets
+  // what the new file could not keep of an earlier file of that name it replaced (a stored tag
+  // the user exports over one), for the caller to tell.
+  bool SaveID32(const QString& FileName, platform::SaveNotes* Notes = nullptr);
+  bool SaveID31(const QString& FileName, platform::SaveNotes* Notes = nullptr);
   bool SaveLyrics3(const QString& FileName);
 
   // ---- Whole-file writes of the media file.

@@ -39,6 +39,12 @@ void OggPage::renumber(qint64 pageNo) {
   ogg_page_checksum_set(&page);
 }
 
+void OggPage::setBody(const QByteArray& bytes) {
+  body = bytes;
+  ogg_page page = view();
+  ogg_page_checksum_set(&page);
+}
+
 bool OggPageReader::readPageAt(QIODevice& device, qint64 offset, OggPage& page) {
   if (offset < 0 || !device.seek(offset)) return false;
   QByteArray header = device.read(kFixedHeader);

@@ -27,6 +27,8 @@ struct OggPage {
   ogg_page view();
   // Gives the page a new sequence number and recomputes its checksum.
   void renumber(qint64 pageNo);
+  // Gives the page new bytes of its body's size (its lacing stays) and recomputes its checksum.
+  void setBody(const QByteArray& bytes);
 };
 
 class OggPageReader {

@@ -51,10 +51,38 @@ QByteArray headerPages(const VorbisHeaders& headers, QByteArray commentPacket, i
   return out;
 }
 
-// Writes new header pages of the size and count of the old ones where those stand, so that
-// the file keeps its inode and every name (hard links). Done, or nullopt when the file is not
-// for a write in place (the pages' size changes, another program has it open, it cannot be
-// opened for writing): the caller then goes through a new copy, which says why it cannot.
+// The header pages as they stand with `comment` in place of the old comment packet, when it
+// fits in that packet's room: its bytes up to the framing bit and whatever follows the bit
+// (the padding other taggers leave there for later changes). The new packet is padded with
+// zeros to the old one's size, so the packets fill the pages' bodies byte for byte as before:
+// every page keeps its size, lacing, number and place, only its checksum is new. nullopt when
+// the new packet is longer, or the header pages do not follow one another whole.
+std::optional<QByteArray> headerPagesInPlace(QIODevice& device, const VorbisHeaders& headers, QByteArray comment) {
+  const qsizetype room = headers.packets[1].size();
+  if (comment.size() > room) return std::nullopt;
+  comment.append(QByteArray(room - comment.size(), '\0'));
+  const QByteArray packets = headers.packets[0] + comment + headers.packets[2];
+  OggPageReader reader(device, headers.firstPageOffset);
+  OggPage page;
+  qint64 gapStart = 0, gapSize = 0;
+  qsizetype used = 0;
+  QByteArray pages;
+  while (headers.firstPageOffset + pages.size() < headers.headerEnd) {
+    if (!reader.next(page, gapStart, gapSize) || gapSize != 0 || used + page.body.size() > packets.size())
+      return std::nullopt;
+    page.setBody(packets.mid(used, page.body.size()));
+    used += page.body.size();
+    pages += page.header + page.body;
+  }
+  if (used != packets.size() || headers.firstPageOffset + pages.size() != headers.headerEnd) return std::nullopt;
+  return pages;
+}
+
+// Writes a new comment that fits in the old one's room where the header pages stand
+// (headerPagesInPlace), so that the file keeps its inode and every name (hard links). Done, or
+// nullopt when the file is not for a write in place (the comment does not fit, another program
+// has it open, it cannot be opened for writing): the caller then goes through a new copy, which
+// says why it cannot.
 std::optional<VorbisRewrite> rewriteInPlace(const QString& fileName, const VorbisCommentEdit& edit, QString* error,
                                             const platform::FileSnapshot* expected, platform::FileSnapshot* written,
                                             platform::SaveNotes* notes) {
@@ -66,12 +94,10 @@ std::optional<VorbisRewrite> rewriteInPlace(const QString& fileName, const Vorbi
   if (expected && !expected->matches(media.Handle())) return rewriteFailed(VorbisRewrite::Changed, error, QString());
   VorbisHeaders headers;
   if (!readVorbisHeaders(media.Device(), 0, headers, nullptr, -1) || headers.sharedHeaderPages) return std::nullopt;
-  int pages = 0;
-  const QByteArray bytes = headerPages(headers, buildVorbisCommentPacket(headers.vendor, edit(headers.comments)), pages);
-  if (bytes.size() != headers.headerEnd - headers.firstPageOffset ||
-      pages != headers.lastHeaderPageNo - headers.firstPageNo + 1)
-    return std::nullopt;
-  if (!media.WriteAt(headers.firstPageOffset, bytes))
+  const std::optional<QByteArray> bytes =
+      headerPagesInPlace(media.Device(), headers, buildVorbisCommentPacket(headers.vendor, edit(headers.comments)));
+  if (!bytes) return std::nullopt;
+  if (!media.WriteAt(headers.firstPageOffset, *bytes))
     return rewriteFailed(VorbisRewrite::WriteFailed, error, media.ErrorString());
   if (written) *written = media.Snapshot(headers.headerEnd, 128);
   if (notes) *notes = {};

@@ -4,9 +4,11 @@
 // unchanged but for its sequence number and checksum, so audio packets and their granule
 // positions stay as they were. Bytes before the first page and outside pages are copied as
 // they are. The new file replaces the old one only when it was written completely.
-// New header pages of the size and count of the old ones (a comment that keeps its pages'
-// size) are instead written where the old ones stand, as a tag of its size is (media_file.h):
-// the file keeps its inode and every name (hard links) keeps the new comments.
+// A new comment header that fits in the old one's room -- its bytes up to the framing bit and
+// the padding after it that taggers leave for later changes -- is instead written where the
+// old one stands, padded with zeros to that room, as a tag of its size is (media_file.h): the
+// header pages keep their size, count and numbers, the file keeps its inode and every name
+// (hard links) keeps the new comments.
 //
 // The file is found once (its links followed once) and read from the handle of the file the
 // new one replaces, so a link changed meanwhile never mixes two files; with `expected` (the

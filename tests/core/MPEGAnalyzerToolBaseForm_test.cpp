@@ -18,9 +18,11 @@
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "support/event_wait.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/lease_holder.h"
 #include "support/mutagen_peer.h"
+#include "support/scratch_mount.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -208,6 +210,32 @@ TEST_F(MPEGAnalyzer, DeletingMovesFilesToTheRecycleFolderAndKeepsReportsInStep) 
   EXPECT_TRUE(QFile::exists(form.RecycleFolder + "c.mp3"));
   EXPECT_EQ(readFileBytes(form.RecycleFolder + "a.mp3"), "older");
   EXPECT_EQ(QDir(form.RecycleFolder).entryList(QDir::Files).size(), 3);
+}
+
+// Files deleted into a recycle folder on another file system (a ramfs, which keeps no extended
+// attribute) go there as copies: the delete's one message names, for each, the attribute its
+// copy lacks, led by the copy's path.
+TEST_F(MPEGAnalyzer, DeletingIntoARecycleFolderOnAnotherFileSystemNamesWhatTheCopiesLack) {
+  AttributeFolder kept;
+  ScratchMount there("ramfs");
+  ASSERT_TRUE(there.mounted()) << there.error().toStdString();
+  form.RecycleFolder = there.path() + "/recycle/";
+  for (const char* name : {"a.mp3", "b.mp3"}) {
+    const QString path = kept.filePath(name);
+    writeFile(path, cleanStream());
+    ASSERT_TRUE(setfattr(path, "user.origin", "ripped by hand"));
+    ASSERT_TRUE(form.AddFile(path));
+  }
+  select({0, 1});
+  dialogs.shown.clear();
+
+  QTest::mouseClick(form.findChild<QToolButton*>("DeleteToolButton"), Qt::LeftButton);
+
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  EXPECT_EQ(QDir(form.RecycleFolder).entryList(QDir::Files), (QStringList{"a.mp3", "b.mp3"}));
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(" | ").toStdString();
+  for (const char* name : {"a.mp3", "b.mp3"})
+    EXPECT_TRUE(dialogs.shown[0].contains(form.RecycleFolder + name + ": user.origin (")) << dialogs.shown[0].toStdString();
 }
 
 // What mutagen (an independent reader) says of the stream: its encoder text and bit rate.

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QCalendarWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -23,6 +24,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "../online/CddbStubServer.h"
 #include "controls/KZRCombo.h"
@@ -45,6 +49,8 @@
 #include "core/CacheHandler.h"
 #include "explorer/IPLMCLToolBaseFormUnit.h"
 #include "explorer/SelectDateToolBaseFormUnit.h"
+#include "platform/kept_attributes.h"
+#include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/link_chains.h"
 #include "support/mutagen_peer.h"
@@ -581,6 +587,42 @@ TEST_F(AdvancedTagEditor, AStoredTagExportedFromOneFileFillsTheNextFilesPages) {
   EXPECT_EQ(frameText(two, "TIT2"), "Title 1");
   EXPECT_EQ(frameText(two, "TCOM"), "Stored Composer");
   EXPECT_TRUE(two.contains("UFID:http://ids.example")) << "the file's own unshown frames stay";
+}
+
+// A stored tag exported over an earlier stored tag file that carries extended attributes and
+// an ACL keeps the file's mode, ACL and the attributes the file system takes, as getfacl and
+// getfattr read them; the one the new file could not be given (told by the test seam) is named
+// in one warning, as a tag save names it.
+TEST_F(AdvancedTagEditor, AStoredTagExportedOverAnEarlierOneNamesTheAttributeItCouldNotKeep) {
+  AttributeFolder kept;
+  open(files);
+  platform::setKeptAttributeHook([](const char* Name) { return std::strcmp(Name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  const struct {
+    QAction* export_;
+    const char* name;
+  } cases[] = {{form->StoredTag->actExportD32Tag, "earlier.TG2"}, {form->StoredTag->actExportD31Tag, "earlier.TG1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString stored = kept.filePath(c.name);
+    writeFile(stored, "earlier");
+    ASSERT_TRUE(QFile::setPermissions(stored, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(setfacl(stored, "u:daemon:r"));
+    ASSERT_TRUE(setfattr(stored, "user.origin", "made by hand"));
+    ASSERT_TRUE(setfattr(stored, "user.rating", "5"));
+    const QString acl = getfacl(stored);
+    dialogs.saveNames = {stored};
+    dialogs.shown.clear();
+    c.export_->trigger();
+    EXPECT_NE(readFileBytes(stored), "earlier");
+    EXPECT_EQ(getfacl(stored), acl);
+    const QString attributes = getfattr(stored);
+    EXPECT_TRUE(attributes.contains("user.rating") && !attributes.contains("user.origin")) << attributes.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(stored) && dialogs.shown[0].contains("user.origin (") &&
+                !dialogs.shown[0].contains("user.rating"))
+        << dialogs.shown[0].toStdString();
+  }
 }
 
 TEST_F(AdvancedTagEditor, OptionActionsKeepTheirSettingsAndApplyThemToTheFields) {

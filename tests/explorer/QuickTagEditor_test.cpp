@@ -255,9 +255,11 @@ TEST(QuickTagEditorOgg, CommentsAreRewrittenAndWriteErrorsReported) {
   frame.LoadFile(ogg);
   const QByteArray before = readFileBytes(ogg);
   {
-    ReadOnlyForTest locked(dir.path());  // the rewrite's temporary copy cannot be made
+    // A title that outgrows the comment header's room goes through a new copy, which the
+    // folder does not take.
+    ReadOnlyForTest locked(dir.path());
     ASSERT_TRUE(locked.ok());
-    frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("Refused"));
+    frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("Refused, a title longer than the old"));
     frame.findChild<QAction*>("actApply")->trigger();
   }
   EXPECT_EQ(readFileBytes(ogg), before);

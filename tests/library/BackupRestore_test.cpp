@@ -33,6 +33,7 @@
 #include "support/bounded_child.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "platform/kept_attributes.h"
 
 namespace {
@@ -542,6 +543,71 @@ TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestores
       << told.toStdString();
   const QString memo = restore.findChild<QPlainTextEdit*>("StatusMemo")->toPlainText();
   EXPECT_TRUE(memo.contains("user.origin (")) << memo.toStdString();
+}
+
+// The backup's copies are their files as they are, whatever the umask: a template and the
+// library database closed to others stay so in the backup, with their mode, attributes
+// and the template's ACL, as stat, getfattr and getfacl read them, and nothing is said. What a
+// copy could not be given (an attribute the backup's file system refuses, told by the test
+// seam), and what a settings file written over an older backup's could not keep of it, is named
+// in the backup's one closing message and in its log.
+TEST_F(BackupRestore, TheBackupsCopiesKeepTheirFilesModeAndAttributesAndNameWhatTheyCouldNot) {
+  AttributeFolder kept, backups;
+  destination = backups.path();
+  backupRoot = destination + QStringLiteral("/Vantor2 Backup");
+  Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
+  const QString file = kept.filePath("best.xml");
+  writeFile(file, "<query>best</query>");
+  const QString library = Setting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
+  ASSERT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
+  for (const QString& original : {file, library}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(original).constData(), 0600), 0);
+    ASSERT_TRUE(setfattr(original, "user.origin", "made by hand"));
+    ASSERT_TRUE(setfattr(original, "user.rating", "5"));
+  }
+  ASSERT_TRUE(setfacl(file, "u:daemon:r"));
+  const mode_t umask = ::umask(022);
+  const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+  const auto runBackup = [&] {
+    TBackupToolBaseForm backup;
+    backup.findChild<QLineEdit*>("DestEdit")->setText(destination);
+    dialogs.shown.clear();
+    backup.findChild<QPushButton*>("OKButton")->click();
+    return backup.findChild<QPlainTextEdit*>("StatusMemo")->toPlainText();
+  };
+  const QString templateCopy = backupRoot + "/Templates/DBQ/best.xml";
+  const QString libraryCopy = backupRoot + "/DB/" + QFileInfo(library).fileName();
+
+  runBackup();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+  for (const QString& copy : {templateCopy, libraryCopy}) {
+    SCOPED_TRACE(copy.toStdString());
+    const QString& original = copy == templateCopy ? file : library;
+    EXPECT_EQ(modeOf(copy), modeOf(original));
+    EXPECT_EQ(modeOf(copy) & 007, 0u);
+    EXPECT_EQ(getfattr(copy), getfattr(original));
+  }
+  EXPECT_EQ(getfacl(templateCopy), getfacl(file));
+
+  const QString settingsCopy = QDir(backupRoot + "/Registry").absoluteFilePath(
+      QDir(backupRoot + "/Registry").entryList(QDir::Files, QDir::Name).value(0));
+  ASSERT_TRUE(setfattr(settingsCopy, "user.origin", "an older backup's"));
+  platform::setKeptAttributeHook([](const char* name) { return std::strcmp(name, "user.origin") ? 0 : EOPNOTSUPP; });
+  const auto unhook = qScopeGuard([] { platform::setKeptAttributeHook({}); });
+  const QString memo = runBackup();
+
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(" | ").toStdString();
+  const QString told = dialogs.shown[0];
+  EXPECT_TRUE(told.startsWith("The backup is complete.")) << told.toStdString();
+  for (const QString& copy : {templateCopy, libraryCopy, settingsCopy}) {
+    SCOPED_TRACE(copy.toStdString());
+    EXPECT_TRUE(told.contains(copy)) << told.toStdString();
+    EXPECT_TRUE(memo.contains(copy + ": user.origin (") || memo.contains(copy + " was saved")) << memo.toStdString();
+    EXPECT_FALSE(getfattr(copy).contains("user.origin"));
+    EXPECT_EQ(copy == settingsCopy, !getfattr(copy).contains("user.rating"));
+  }
+  EXPECT_EQ(told.count("user.origin ("), 3) << told.toStdString();
+  EXPECT_FALSE(told.contains("user.rating")) << told.toStdString();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/other_user.h"
 #include "support/probe_process.h"
 #include "support/qstring_print.h"
+#include "support/vorbiscomment_peer.h"
 
 namespace {
 
@@ -202,6 +203,59 @@ TEST_F(SaveKeepsTheFile, TheNamesOfAHardLinkedSongKeepOneTagOrTheUserIsTold) {
                   dialogs.shown[0].contains(QLatin1String("other name (a hard link) keeps the old tag")))
           << dialogs.shown[0].toStdString();
     }
+  }
+}
+
+// An Ogg song tagged by mutagen, which leaves padding after the comment header for later
+// changes, with a second name (a hard link): a longer title that fits in that padding is written
+// where the header pages stand. Both names read it, as mutagen and vorbiscomment read it, ogginfo
+// finds the stream sound, the song keeps its size, inode and two names, and nothing is said.
+TEST_F(SaveKeepsTheFile, AHardLinkedOggSongGetsALongerTitleInTheOtherTaggersPaddingUnderEveryName) {
+  const QString Name = QStringLiteral("linked.ogg");
+  const QString File = folder + u'/' + Name;
+  ASSERT_TRUE(QFile::copy(kOgg, File));
+  ASSERT_TRUE(QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.oggvorbis import OggVorbis
+f = OggVorbis(sys.argv[1])
+f["TITLE"] = "Old"
+f.save(padding=lambda info: 1024)
+print("{}")
+)",
+                               {File}));
+  const QString Others = folder + QStringLiteral("/../other names of ") + QFileInfo(folder).fileName();
+  ASSERT_TRUE(QDir().mkpath(Others));
+  const auto Cleanup = qScopeGuard([&] { QDir(Others).removeRecursively(); });
+  const QString Other = Others + u'/' + Name;
+  ASSERT_EQ(::link(QFile::encodeName(File).constData(), QFile::encodeName(Other).constData()), 0);
+  const struct stat Before = StatusOf(File);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+
+  ASSERT_NO_FATAL_FAILURE(SaveTitle(Name, kGrown));
+
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  const struct stat After = StatusOf(File);
+  EXPECT_EQ(After.st_ino, Before.st_ino) << "the names were split";
+  EXPECT_EQ(After.st_nlink, 2u);
+  EXPECT_EQ(After.st_size, Before.st_size);
+  for (const QString& Path : {File, Other}) {
+    SCOPED_TRACE(Path.toStdString());
+    const auto Dump = peer::runMutagen(peer::oggCommentDumpScript, {Path});
+    ASSERT_TRUE(Dump);
+    QStringList Titles;
+    const QJsonObject Comments = Dump->object()["frames"].toObject();
+    for (auto At = Comments.begin(); At != Comments.end(); ++At)
+      if (At.key().compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+        for (const QJsonValue& Title : At.value().toObject()["text"].toArray()) Titles << Title.toString();
+    EXPECT_EQ(Titles, QStringList{kGrown});
+    EXPECT_TRUE(peer::vorbisCommentLines(Path).contains(QStringLiteral("TITLE=") + kGrown, Qt::CaseInsensitive))
+        << peer::vorbisCommentLines(Path).join(u'|').toStdString();
+    const PeerResult Info = runProgram(QStringLiteral("/usr/bin/ogginfo"), {Path});
+    EXPECT_TRUE(Info.ran && Info.exitCode == 0 && !Info.out.contains(QLatin1String("WARNING")) &&
+                !Info.out.contains(QLatin1String("ERROR")))
+        << Info.err.toStdString() << Info.out.toStdString();
   }
 }
 

@@ -1,14 +1,20 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fileops.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
+#include "support/other_user.h"
+#include "support/qstring_print.h"
 #include "support/scratch_mount.h"
 
 namespace fo = platform::fileops;
@@ -198,7 +204,9 @@ TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
     const QString file = here.path() + "/" + c.what + ".mp3", copy = there.path() + "/" + c.what + ".mp3";
     writeFile(file, "song");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
-    if (c.acl) ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    if (c.acl) {
+      ASSERT_TRUE(setfacl(file, QString::fromLatin1(c.acl)));
+    }
     QStringList notKept;
     QString error;
     ASSERT_TRUE(fo::copy(file, copy, &error, &notKept)) << error.toStdString();
@@ -210,6 +218,107 @@ TEST(FileOpsAcrossFileSystems, ACopyWhereNoACLIsHeldGrantsNobodyMore) {
         << notKept.join(u'|').toStdString();
   }
   ::umask(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A file moved into a recycle folder on another file system goes by a copy. Where the file
+// cannot be removed after (its folder is closed to the user), the move fails and says so, and
+// the copy is made once -- not again under every free name of the recycle folder.
+TEST(FileOpsAcrossFileSystems, ARecycledFileThatCannotBeRemovedIsCopiedOnceAndTheFailureSaid) {
+  // Root mounts a file system of its own; a user without privileges takes the system's shared
+  // memory, which lies on another file system than the temporary folder.
+  std::optional<ScratchMount> mount;
+  std::optional<QTemporaryDir> shared;
+  QString there;
+  if (::geteuid() == 0) {
+    mount.emplace("tmpfs");
+    ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
+    ASSERT_TRUE(setMode(mount->path(), 0777));
+    there = mount->path();
+  } else {
+    shared.emplace(QStringLiteral("/dev/shm/vantor-XXXXXX"));
+    ASSERT_TRUE(shared->isValid()) << "no folder in /dev/shm";
+    there = shared->path();
+  }
+  TemporaryDirOthersReach here;
+  ASSERT_TRUE(setMode(here.path(), 0755));
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat(QFile::encodeName(here.path()).constData(), &a), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(there).constData(), &b), 0);
+  ASSERT_NE(a.st_dev, b.st_dev) << "the recycle folder would lie on the file's own file system";
+  const QString locked = here.path() + "/locked", song = locked + "/song.mp3", bin = there + "/Recycle Bin";
+  writeFile(song, "song");
+  ASSERT_TRUE(setMode(song, 0644));
+  ASSERT_TRUE(setMode(locked, 0555));
+  const auto unlock = qScopeGuard([&] { setMode(locked, 0755); });
+
+  EXPECT_TRUE(runUnprivileged([&] {
+    QString error;
+    const QString moved = fo::moveToRecycle(song, bin, &error);
+    if (moved.isEmpty() && error.contains(QLatin1String("could not be removed"))) return true;
+    std::printf("moved to \"%s\", told \"%s\"\n", qPrintable(moved), qPrintable(error));
+    return false;
+  }));
+  EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"song.mp3"});
+  EXPECT_EQ(readFileBytes(bin + "/song.mp3"), "song");
+  EXPECT_EQ(readFileBytes(song), "song");
+}
+
+}  // namespace
+
+namespace {
+
+// A copied folder carries what it carries as its files do, as getfacl and getfattr read it:
+// onto a tmpfs its ACL, its default ACL and its attributes, and no default ACL of the folder it
+// lands in that it had not; onto a ramfs, which holds none of them, it grants nobody more than
+// it did (the group no more than the group itself had) and its losses are named, led by its path.
+TEST(FileOpsAcrossFileSystems, ACopiedFolderKeepsItsOwnACLAndAttributesOrNamesThem) {
+  AttributeFolder here;
+  const mode_t saved = ::umask(002);
+  const auto restoreUmask = qScopeGuard([saved] { ::umask(saved); });
+  const QString carrying = here.path() + "/Album", plain = here.path() + "/Plain";
+  writeFile(carrying + "/song.mp3", "song");
+  writeFile(plain + "/song.mp3", "song");
+  ASSERT_TRUE(setMode(carrying, 0750));
+  ASSERT_TRUE(setfacl(carrying, "u:daemon:rwx,d:u:daemon:rx"));
+  ASSERT_TRUE(setfattr(carrying, "user.origin", "ripped by hand"));
+  ASSERT_TRUE(setMode(plain, 0750));
+  const QString acl = getfacl(carrying), attributes = getfattr(carrying);
+  ASSERT_TRUE(acl.contains("default:user:daemon:r-x") && acl.contains("mask::rwx")) << acl.toStdString();
+
+  for (const char* type : {"tmpfs", "ramfs"}) {
+    SCOPED_TRACE(type);
+    ScratchMount there(type);
+    ASSERT_TRUE(there.mounted()) << there.error().toStdString();
+    const bool keeps = QLatin1String(type) == QLatin1String("tmpfs");
+    // The folder the copies land in gives every new entry its default ACL, where it can.
+    if (keeps) {
+      ASSERT_TRUE(setfacl(there.path(), "d:u:bin:rwx"));
+    }
+    for (const QString& source : {carrying, plain}) {
+      const QString copy = there.path() + u'/' + QFileInfo(source).fileName();
+      QStringList notKept;
+      QString error;
+      ASSERT_TRUE(fo::copy(source, copy, &error, &notKept)) << error.toStdString();
+      EXPECT_EQ(readFileBytes(copy + "/song.mp3"), "song");
+      if (source == plain) {
+        EXPECT_EQ(getfacl(copy), getfacl(plain)) << "an ACL taken from the folder it landed in";
+        EXPECT_TRUE(notKept.isEmpty()) << notKept.join(u'|').toStdString();
+      } else if (keeps) {
+        EXPECT_EQ(getfacl(copy), acl);
+        EXPECT_EQ(getfattr(copy), attributes);
+        EXPECT_TRUE(notKept.isEmpty()) << notKept.join(u'|').toStdString();
+      } else {
+        // The group itself could read and enter; the named user's writing is no one's now.
+        EXPECT_EQ(modeOf(copy), 0750u);
+        const QString told = notKept.filter(copy + ": ").join(u'|');
+        EXPECT_TRUE(told.contains("user.origin (") && told.contains("access control list")) << notKept.join(u'|').toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -10,11 +10,20 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <pwd.h>
+#include <sched.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/database.h"
 #include "platform/kept_attributes.h"
@@ -233,22 +242,65 @@ TEST_F(KeptAttributes, ASaveThatCannotGiveTheFileItsOwnerAndGroupWritesItWhereIt
   }
 }
 
+// Runs `check` in a child process that cannot give a file any group but the user's own primary
+// group, though the user belongs to others: in a user namespace of its own that maps only the
+// user's id and primary group, and may not change its groups, no other group can be given to a
+// file. True when `check` returned true there.
+bool runWithOnlyThePrimaryGroup(const std::function<bool()>& check) {
+  const std::string user = std::to_string(::geteuid()), group = std::to_string(::getegid());
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const auto put = [](const char* file, const std::string& text) {
+      const int handle = ::open(file, O_WRONLY | O_CLOEXEC);
+      const bool done = handle >= 0 && ::write(handle, text.data(), text.size()) == ssize_t(text.size());
+      if (handle >= 0) ::close(handle);
+      return done;
+    };
+    if (::unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", user + ' ' + user + " 1") || !put("/proc/self/gid_map", group + ' ' + group + " 1")) {
+      std::printf("no user namespace of its own: %s\n", std::strerror(errno));
+      ::_exit(3);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A group of the user's other than the primary one; nullopt when the user belongs to no other.
+std::optional<gid_t> secondGroup() {
+  std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups)
+    if (group != ::getegid()) return group;
+  return std::nullopt;
+}
+
 // A compaction's copy that cannot be given the database's group (its user is no member of
 // it) is of the user's own group, which gets no more than others had: with an ACL (an entry
 // of the user's own, the group's entry then as others'), and without one (the mode's group
-// bits as others').
+// bits as others'). Root makes the database of root's group and compacts as another user; a
+// user without privileges makes it of a second group of theirs and compacts where only the
+// primary group can be given. A user of one group only cannot make such a file: the test fails.
 TEST_F(KeptAttributes, ACompactedDatabaseOfAnotherGroupGivesThatGroupNoMoreThanOthersHad) {
-  if (::geteuid() != 0) {
-    std::printf("Only root makes a file of a group the saving user is no member of: not tried\n");
-    return;
-  }
+  const bool root = ::geteuid() == 0;
+  const std::optional<gid_t> second = root ? std::optional<gid_t>(0) : secondGroup();
+  ASSERT_TRUE(second.has_value())
+      << "the user belongs to one group only, so no database of a group the compacting user is no member of can "
+         "be made: run as root, or as a member of a second group";
+  const uid_t compactor = root ? kUnprivilegedId : ::geteuid();
+  const gid_t compactorGroup = root ? kUnprivilegedId : ::getegid();
+  const auto compactAs = root ? runUnprivileged : runWithOnlyThePrimaryGroup;
   AttributeFolder reach(AttributeFolder::OthersReach);
-  ASSERT_TRUE(setMode(reach.path(), 0777));
+  if (root) {
+    ASSERT_TRUE(setMode(reach.path(), 0777));
+  }
   const struct {
     const char* name;
     uid_t owner;
     bool acl;
-  } cases[] = {{"with an ACL.vdf", 0, true}, {"without an ACL.vdf", kUnprivilegedId, false}};
+  } cases[] = {{"with an ACL.vdf", root ? 0 : compactor, true}, {"without an ACL.vdf", compactor, false}};
   for (const auto& C : cases) {
     SCOPED_TRACE(C.name);
     const QString File = reach.filePath(QString::fromLatin1(C.name));
@@ -257,11 +309,13 @@ TEST_F(KeptAttributes, ACompactedDatabaseOfAnotherGroupGivesThatGroupNoMoreThanO
       Db.execute(QStringLiteral("CREATE TABLE t (x TEXT)"));
       Db.execute(QStringLiteral("INSERT INTO t VALUES ('row')"));
     }
-    ASSERT_EQ(::chown(QFile::encodeName(File).constData(), C.owner, 0), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(File).constData(), C.owner, *second), 0) << std::strerror(errno);
     ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), C.acl ? 0660 : 0664), 0);
-    if (C.acl) ASSERT_TRUE(setfacl(File, QStringLiteral("u:%1:rw").arg(kUnprivilegedId)));
+    if (C.acl) {
+      ASSERT_TRUE(setfacl(File, QStringLiteral("u:%1:rw").arg(compactor)));
+    }
     const struct stat Before = statusOf(File);
-    EXPECT_TRUE(runUnprivileged([&] {
+    EXPECT_TRUE(compactAs([&] {
       try {
         platform::Connection::compact(File);
         return true;
@@ -272,11 +326,11 @@ TEST_F(KeptAttributes, ACompactedDatabaseOfAnotherGroupGivesThatGroupNoMoreThanO
     }));
     const struct stat After = statusOf(File);
     EXPECT_NE(After.st_ino, Before.st_ino) << "not compacted";
-    EXPECT_EQ(After.st_gid, kUnprivilegedId);
+    EXPECT_EQ(After.st_gid, compactorGroup);
     const QString Acl = getfacl(File);
     if (C.acl) {
       EXPECT_TRUE(Acl.contains(QLatin1String("group::---")) && Acl.contains(QLatin1String("other::---")) &&
-                  Acl.contains(QStringLiteral("user:%1:rw-").arg(QString::fromLocal8Bit(::getpwuid(kUnprivilegedId)->pw_name))))
+                  Acl.contains(QStringLiteral("user:%1:rw-").arg(QString::fromLocal8Bit(::getpwuid(compactor)->pw_name))))
           << Acl.toStdString();
     } else {
       EXPECT_EQ(After.st_mode & 07777, 0644u) << Acl.toStdString();

@@ -122,6 +122,22 @@ QByteArray withAudioOnHeaderPage(const QByteArray& file) {
   return result;
 }
 
+struct stat statusOf(const QString& file) {
+  struct stat status {};
+  EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0) << file.toStdString();
+  return status;
+}
+
+// The first TITLE of the file as mutagen reads it.
+QString mutagenTitleOf(const QString& file) {
+  const auto dump = peer::runMutagen(peer::oggCommentDumpScript, {file});
+  const QJsonObject frames = dump ? dump->object()["frames"].toObject() : QJsonObject();
+  for (auto at = frames.begin(); at != frames.end(); ++at)
+    if (at.key().compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+      return at.value().toObject()["text"].toArray().first().toString();
+  return QString();
+}
+
 class VorbisCommentWrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -360,20 +376,7 @@ TEST_F(VorbisCommentWrite, ACommentKeepingItsPagesSizeIsWrittenWhereItStandsForE
   }
   const QString second = dir.filePath(QStringLiteral("second name.ogg"));
   ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
-  const auto inode = [](const QString& file) {
-    struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
-    return status.st_ino;
-  };
-  const auto titleOf = [](const QString& file) {
-    const auto dump = peer::runMutagen(peer::oggCommentDumpScript, {file});
-    const QJsonObject frames = dump ? dump->object()["frames"].toObject() : QJsonObject();
-    for (auto at = frames.begin(); at != frames.end(); ++at)
-      if (at.key().compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
-        return at.value().toObject()["text"].toArray().first().toString();
-    return QString();
-  };
-  const ino_t before = inode(path);
+  const ino_t before = statusOf(path).st_ino;
   const QByteArray old = readFileBytes(path);
   const struct {
     const char* title;
@@ -386,11 +389,68 @@ TEST_F(VorbisCommentWrite, ACommentKeepingItsPagesSizeIsWrittenWhereItStandsForE
     ASSERT_TRUE(ogg.WriteComments(path));
     expectCleanStream(path);
     EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
-    EXPECT_EQ(titleOf(path), QString::fromLatin1(c.title));
+    EXPECT_EQ(mutagenTitleOf(path), QString::fromLatin1(c.title));
     EXPECT_TRUE(vorbiscommentList(path).contains(QStringLiteral("TITLE=%1").arg(QString::fromLatin1(c.title)), Qt::CaseInsensitive))
         << vorbiscommentList(path).join(u'|').toStdString();
-    EXPECT_EQ(inode(path) == before, c.samePages);
-    EXPECT_EQ(titleOf(second), QString::fromLatin1(c.samePages ? c.title : "New"));
-    if (c.samePages) EXPECT_EQ(readFileBytes(path).size(), old.size());
+    EXPECT_EQ(statusOf(path).st_ino == before, c.samePages);
+    EXPECT_EQ(mutagenTitleOf(second), QString::fromLatin1(c.samePages ? c.title : "New"));
+    if (c.samePages) {
+      EXPECT_EQ(readFileBytes(path).size(), old.size());
+    }
+  }
+}
+
+// mutagen leaves padding after the comment header's framing bit, room for later changes. A
+// change whose comment fits in that room -- of the same length, shorter, or longer by less
+// than the padding -- is written where the header pages stand, the padding taking up the
+// difference: the song keeps its size, its inode and both its names (a hard link), as stat
+// reads them, and mutagen, vorbiscomment and ogginfo read the new title through either name.
+// One that outgrows the room goes through a new copy: the other name keeps the old title.
+TEST_F(VorbisCommentWrite, ACommentThatFitsInTheOtherTaggersPaddingIsWrittenWhereItStandsForEveryName) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+  ASSERT_TRUE(peer::runMutagen(QStringLiteral(R"(
+import sys
+from mutagen.oggvorbis import OggVorbis
+f = OggVorbis(sys.argv[1])
+f["TITLE"] = "Old Title"
+f.save(padding=lambda info: 600)
+print("{}")
+)"),
+                               {path}));
+  const QString second = dir.filePath(QStringLiteral("second name.ogg"));
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+  const struct stat before = statusOf(path);
+  const struct {
+    const char* what;
+    QString title;
+    bool inPlace;
+  } cases[] = {
+      {"the same length", QStringLiteral("New Title"), true},
+      {"shorter", QStringLiteral("N"), true},
+      {"longer, within the padding", QString(300, u'L'), true},
+      {"longer than the padding", QString(2000, u'G'), false},
+  };
+  QString kept = QStringLiteral("Old Title");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOggVorbisAudioType ogg = readFile(path);
+    ogg.Fields.Title = c.title;
+    QString error;
+    ASSERT_TRUE(ogg.WriteComments(path, &error)) << error.toStdString();
+    expectCleanStream(path);
+    EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
+    EXPECT_EQ(mutagenTitleOf(path), c.title);
+    EXPECT_TRUE(vorbiscommentList(path).contains(QStringLiteral("TITLE=") + c.title, Qt::CaseInsensitive))
+        << vorbiscommentList(path).join(u'|').toStdString();
+    const struct stat after = statusOf(path);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    EXPECT_EQ(after.st_nlink, c.inPlace ? 2u : 1u);
+    if (c.inPlace) {
+      kept = c.title;
+      EXPECT_EQ(after.st_size, before.st_size);
+      EXPECT_TRUE(readFileBytes(second) == readFileBytes(path));
+    }
+    EXPECT_EQ(mutagenTitleOf(second), kept);
+    expectCleanStream(second);
   }
 }
