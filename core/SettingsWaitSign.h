@@ -5,7 +5,9 @@
 // the window's events meanwhile instead of sleeping. Stopping the wait refuses the read or
 // save that waited, with a message; nothing is lost. A database that another program holds
 // locked is waited for the same way ("DatabaseWaitForm"): stopping refuses the write that
-// waited, which says what it did not store.
+// waited, which says what it did not store. So is another save of the program's own that
+// writes into the folder of a file to save ("SaveWaitForm"): stopping refuses the save, and
+// the file is left as it is.
 
 #include <QElapsedTimer>
 #include <QString>

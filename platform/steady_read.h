@@ -81,6 +81,9 @@ enum class FileWait {
   // Another program holds the lock of a database file (a write of its own under way, a
   // backup tool's or an SQL shell's open transaction): it may hold it for as long as it likes.
   Locked,
+  // Another save of the program's own (in another process, or another thread) has the turn in
+  // the folder of the file to save (folder_turn.h): it writes a file there, to its end.
+  Saving,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
