@@ -43,22 +43,8 @@ constexpr uid_t kMember = 65534;   // nobody, made a member of the song's group
 constexpr uid_t kOtherMember = 2;  // another member of it
 constexpr uid_t kOtherUser = 3;    // a user who puts a file of its own into the folder
 
-const char* const kSetArtistScript = R"(
-import sys
-from mutagen.id3 import ID3, TPE1
-t = ID3(sys.argv[1])
-t.add(TPE1(encoding=3, text=sys.argv[2]))
-t.save()
-print("{}")
-)";
-
 // What the user is told of old bytes that were not put back.
 const QString kNotPutBack = QStringLiteral("were not put back");
-
-QString md5Of(const QString& path) {
-  const PeerResult run = runProgram(QStringLiteral("/usr/bin/md5sum"), {path});
-  return run.ran && run.exitCode == 0 ? run.out.section(u' ', 0, 0) : QStringLiteral("(md5sum failed: %1)").arg(run.err);
-}
 
 // The title of an Ogg song as mutagen reads it.
 QString oggTitle(const QString& path) {

@@ -47,7 +47,7 @@ QList<Saver> saversOfAnothersSong() {
   return {
       {"a member of its group", memberOfAudio(65534), "audio", 0664, nullptr},
       {"a user named in its ACL", {"--reuid=65534", "--regid=65534", "--clear-groups"}, "daemon", 0644, "u:nobody:rw"},
-      {"root without the right to give files away", {"--bounding-set=-chown", "--inh-caps=-chown"}, "daemon", 0644, nullptr},
+      {"root without the right to give files away", kRootWithoutChown, "daemon", 0644, nullptr},
   };
 }
 
