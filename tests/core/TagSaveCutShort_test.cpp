@@ -41,6 +41,7 @@ namespace {
 
 constexpr uid_t kMember = 65534;   // nobody, made a member of the song's group
 constexpr uid_t kOtherMember = 2;  // another member of it
+constexpr uid_t kOwner = 1;        // the song's owner, made a member of its group too
 constexpr uid_t kOtherUser = 3;    // a user who puts a file of its own into the folder
 
 // What the user is told of old bytes that were not put back.
@@ -91,7 +92,7 @@ class TagSaveCutShort : public ::testing::Test {
 
   // Gives the song to daemon and the group "audio", which may write it.
   static void giveToTheGroup(const QString& path) {
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1, groupNamed("audio")), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOwner, groupNamed("audio")), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
   }
 
@@ -307,8 +308,9 @@ TEST_F(TagSaveCutShort, TheNextSaveIntoTheFolderPutsTheOldBytesBackOnlyIntoASong
   }
 }
 
-// Another member's save of a song that a killed save left part-written is refused, naming the
-// old bytes kept and whose they are, and leaves the song as it is; its saves of other songs of
+// Another member's save of a song that a killed save left part-written, and its owner's, is
+// refused, naming the old bytes kept and whose they are, and leaves the song as it is; their
+// saves of other songs of
 // the folder go on. Once the first member's next save has put the old bytes back, the other
 // member's save of the song goes through: the song is never written while it is torn, and never
 // left torn for good.
@@ -323,10 +325,14 @@ TEST_F(TagSaveCutShort, AnotherMembersSaveOfASongLeftPartWrittenIsRefusedUntilIt
   ASSERT_NE(torn, old);
 
   const QString theirs = QStringLiteral("The other member's title, which outgrows the old one's room");
-  const Saved refused = save(kOtherMember, path, theirs);
-  EXPECT_NE(refused.exitCode, 0);
-  EXPECT_TRUE(refused.told.contains(kept) && refused.told.contains(QStringLiteral("another user"))) << refused.told.toStdString();
-  EXPECT_EQ(md5Of(path), torn) << "the song was written while it was part-written";
+  // Another member writes the song where it stands; its owner, a member too, through a new copy.
+  for (const uid_t who : {kOtherMember, kOwner}) {
+    SCOPED_TRACE(who == kOwner ? "its owner" : "another member of its group");
+    const Saved refused = save(who, path, theirs);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.told.contains(kept) && refused.told.contains(QStringLiteral("another user"))) << refused.told.toStdString();
+    EXPECT_EQ(md5Of(path), torn) << "the song was written while it was part-written";
+  }
   const Saved elsewhere = save(kOtherMember, other, theirs);
   EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.told.toStdString();
   expectRead(other, theirs);
