@@ -22,6 +22,7 @@
 #include "platform/file_state.h"
 #include "platform/open_file.h"
 #include "platform/registry.h"
+#include "platform/save_copies.h"
 #include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
@@ -214,6 +215,12 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
   if (cacheGivenButMissing(ID3v2CacheFile) || cacheGivenButMissing(ID3v1CacheFile) ||
       (ID3v2CacheFile.isEmpty() && ID3v1CacheFile.isEmpty()))
     return CommitCacheMissing;
+  // What a cut-short save of the file left in it is put back before its tag is measured
+  // (platform/save_copies.h); a file another user's cut-short save left is not touched.
+  if (QString Why; !platform::SaveTurn().take(FileName, &Why)) {
+    dialogs().MessageDlg(QStringLiteral("Cannot write %1: %2").arg(FileName, Why), platform::MsgType::Error, platform::OK);
+    return CommitWriteFailed;
+  }
 
   // The file each write must find: as the load found it, then as the write before left it.
   platform::FileSnapshot Expected = Loaded;

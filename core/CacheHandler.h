@@ -67,6 +67,8 @@ class TCacheHandler {
   // Loaded: the file as the load the cached tags were made from found it (TMP3Object's
   // LoadedFile); a file changed since is refused (CommitFileChanged), whatever its tags'
   // layout or kind, with the message that says so. Both tags go into one file, found once.
+  // What a cut-short save left in the file is put back first (platform/save_copies.h); a file
+  // another user's cut-short save left part-written is refused (CommitWriteFailed), said.
   quint8 Commit(const QString& FileName, const QString& ID3v2CacheFile, const QString& ID3v1CacheFile,
                 const platform::FileSnapshot& Loaded = {});
   // The file as the last commit that went through left it: what the next commit of a tag

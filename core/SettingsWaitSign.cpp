@@ -118,10 +118,12 @@ void TSettingsWaitSign::stop() {
 }
 
 void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
-  const bool database = why == platform::FileWait::Locked;
+  const bool database = why == platform::FileWait::Locked, saving = why == platform::FileWait::Saving;
   const QString text =
       database ? QStringLiteral("Another program is using the database\n%1\nVantor2 goes on as soon as it lets go of it; "
                                 "if you stop waiting, what was to be stored now is not stored.")
+      : saving ? QStringLiteral("Another save of Vantor2 is writing a file in the folder\n%1\nThis save goes on when it "
+                                "has finished; if you stop waiting, the file is not saved and is left as it is.")
       : why == platform::FileWait::Held
           ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
                            "when it lets go of it.")
@@ -130,8 +132,11 @@ void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
   sign_ = std::make_unique<QProgressDialog>(
       text.arg(QDir::toNativeSeparators(file)),
       QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
-  sign_->setObjectName(database ? QStringLiteral("DatabaseWaitForm") : QStringLiteral("SettingsWaitForm"));
+  sign_->setObjectName(database ? QStringLiteral("DatabaseWaitForm")
+                       : saving ? QStringLiteral("SaveWaitForm")
+                                : QStringLiteral("SettingsWaitForm"));
   sign_->setWindowTitle(database ? QStringLiteral("Waiting for the Database")
+                        : saving ? QStringLiteral("Waiting for Another Save")
                                  : QStringLiteral("Waiting for the Settings File"));
   // Nothing else of the program is used meanwhile: what it would read or change waits.
   sign_->setWindowModality(Qt::ApplicationModal);
@@ -165,6 +170,8 @@ bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int 
     said_ = true;
     const QString text = why == platform::FileWait::Held || why == platform::FileWait::Locked
                              ? QStringLiteral("%1: waiting for another program to let go of %2")
+                         : why == platform::FileWait::Saving
+                             ? QStringLiteral("%1: waiting for another save to finish writing in %2")
                              : QStringLiteral("%1: waiting for another program to finish writing %2");
     std::fprintf(stderr, "%s\n", qPrintable(text.arg(program_, file)));
     std::fflush(stderr);

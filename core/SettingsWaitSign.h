@@ -8,7 +8,9 @@
 // waited, which says what it did not store. A wait of another thread (the playlists' row
 // writer waiting for that program) is shown by the window's thread the same way, the window
 // answering meanwhile; stopping it stops that thread's wait. A wait for another thread of the
-// program itself (FileWait::Ours) shows nothing: it ends by itself.
+// program itself (FileWait::Ours) shows nothing: it ends by itself. Another save of the
+// program's own that writes into the folder of a file to save ("SaveWaitForm") is waited for
+// with a sign too: stopping refuses the save, and the file is left as it is.
 
 #include <QElapsedTimer>
 #include <QObject>

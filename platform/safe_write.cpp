@@ -69,9 +69,11 @@ bool SafeWriter::open() {
   // A rename would replace a file the user may not write to: it is refused as a write is.
   if (exists && ::access(QFile::encodeName(replaced_).constData(), W_OK) != 0)
     return refuse(QStringLiteral("the file %1 is not writable").arg(replaced_));
-  removeStaleSaveCopiesOnce(QFileInfo(replaced_).absolutePath());
-  copy_ = std::make_unique<SaveCopy>();
   QString why;
+  // The file is read only once what a cut-short save of it left is put back (save_copies.h);
+  // the first save into the folder sweeps it.
+  if (SaveTurn turn; !turn.take(replaced_, &why)) return fail(QStringLiteral("Cannot write %1: %2").arg(target_, why));
+  copy_ = std::make_unique<SaveCopy>();
   // The copy gets the original's permissions; a new file those of any new file.
   if (!copy_->create(replaced_, exists ? (original.st_mode & 07777) : 0666, exists, &why)) {
     copy_.reset();

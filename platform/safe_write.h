@@ -12,8 +12,10 @@
 // stays byte for byte as it was. A target that is a
 // symbolic link, or a chain of them, keeps every link: the file at the chain's end is
 // replaced, and the copy is made beside that file (see link_chain.h); links that loop or
-// lead to nothing are refused, and nothing is made or changed. The first save into a
-// folder in a run removes the copies that saves cut short left there. A rewrite of a file
+// lead to nothing are refused, and nothing is made or changed. Saves take turns in a folder
+// (save_copies.h): the first save into a folder in a run removes the copies that saves cut
+// short left there, and a save of a file that a cut-short save left part-written puts its old
+// bytes back before it reads it, or is refused when they are another user's. A rewrite of a file
 // from its own contents (openForRewrite) looks at that file last after the copy is flushed,
 // just before the rename, and once more after it: another program's change is either seen
 // and the file left as it is, or, when it slipped in after that last look, reported

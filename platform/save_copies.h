@@ -15,18 +15,23 @@
 // owner and group (a user who may write the file through its group or an ACL entry, root
 // without the right to give files away), or the file's file system hides what the file
 // carries (its extended attributes and ACL) -- is written into the file where it stands
-// instead, which keeps its owner, group, mode, attributes, inode and every name. Its old
-// bytes are kept safe first in a file beside it (".song.mp3.vt2keep-" and six letters or
-// digits; flushed, locked and noted as a copy is), which also names the file and its inode:
-// a write that fails puts them back at once, and one cut short (the process killed, the
-// machine down) is undone by the next save into the folder or the next start, so that the
-// file is either the old one or the new one, whole. Only a kept file of that form, of the
-// user's own, that no save holds, whose named file is still that inode, is ever put back.
+// instead, which keeps its owner, group, mode, attributes, inode and every name; its old bytes
+// are kept beside it meanwhile, and put back when the write fails or is cut short, only into a
+// file that still holds what the write left there (in_place_write.h).
+//
+// The saves of the program take turns in a folder (folder_turn.h): a save looks at its file
+// last and writes it, and old bytes are put back, only in the folder's turn. A save takes the
+// turn before it reads its file: the first in a folder in the life of the process then removes
+// what cut-short saves left there and puts back their old bytes; every save puts back old bytes
+// of its own file, and refuses to read or write a file that another user's save, cut short,
+// left part-written (whose old bytes that user's next save or start puts back).
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <sys/types.h>
+
+#include "platform/folder_turn.h"
 
 namespace platform {
 
@@ -94,26 +99,63 @@ class SaveCopy {
   QStringList lost_;
 };
 
+// The turn of one save of a file in its folder (above): taken before the save reads the file,
+// and again before it looks at it last and writes it; while it is held no other save of the
+// program writes into the folder, in any process.
+class SaveTurn {
+ public:
+  SaveTurn() = default;
+  // Ends the turn.
+  ~SaveTurn() { end(); }
+  SaveTurn(const SaveTurn&) = delete;
+  SaveTurn& operator=(const SaveTurn&) = delete;
+
+  // Takes the turn for a save of `file` (the file at the end of its chain of links): waits
+  // for the program's other saves into its folder, then sweeps the folder (once in the life of
+  // the process) and ends what a cut-short save of the file left. False, with `error` (ending
+  // "it was left as it is"), when the save must not go on: the user stopped the wait, another
+  // user's save of the file was cut short, or old bytes of the file's own cannot be put back.
+  bool take(const QString& file, QString* error);
+  // Lets the turn go, then tells the user of old bytes that could not be put back.
+  void end();
+
+ private:
+  FolderTurn turn_;
+  QStringList told_;
+};
+
 // Removes the copies in `folder` that saves left behind: files of the copy pattern, regular
-// files of the user's own that no running save holds, and puts back the old bytes of saves
-// written in place that were cut short. The first save into a folder in a run does this; the
-// number removed (old bytes put back count as one each).
+// files of the user's own that no running save holds, and settles the old bytes of saves
+// written in place that were cut short (in_place_write.h), telling the user of those it
+// leaves. Nothing when another save has the folder's turn. The number removed (old bytes
+// put back, or no longer needed, count as one each).
 int removeStaleSaveCopies(const QString& folder);
-// The same, once per folder in the life of the process.
-void removeStaleSaveCopiesOnce(const QString& folder);
 
 // Removes the copies that the saves of earlier runs noted and never ended, with any other
-// stale copies of their folders, and the notes: the start of the program does this. The
-// number of copies removed.
+// stale copies of their folders, and the notes: the start of the program does this. A folder
+// where another save has the turn is left for a later start or save. The number of copies
+// removed.
 int removeStaleSaveCopiesOfEarlierRuns();
+
+// For the units that keep a save's files beside its target: the name of such a file, "."
+// and `targetName` (cut short, never inside a character, so that the whole takes no more
+// bytes than a name may), `mark` and `suffix`; six random letters or digits; a note of the
+// file in the program's temporary folder, which the next start finds (its path, or empty when
+// it cannot be written), and its removal.
+QString hiddenSaveName(const QString& targetName, const QString& mark, const QString& suffix);
+QString randomSaveSuffix();
+QString noteSaveFile(const QString& path);
+void dropSaveNote(const QString& note);
 
 // Test seam: called at each step of a save's copy with the copy's path: made (empty),
 // written (before it is flushed), put in place (before its note is dropped), flushed (after
 // the flush, before the last look at the target) and looked at (after that look, just
 // before the rename).
 // A save written in place (see above) is also called when part of the new bytes are in the
-// file, with the path of the old bytes kept (Overwriting).
-enum class SaveCopyStep { Created, Written, Replaced, Flushed, Looked, Overwriting };
+// file (Overwriting) and when all of them are, flushed (Overwritten), with the path of the old
+// bytes kept. A save that takes its folder's turn is called with the folder's path when it
+// must wait for it (Waiting), and when it has it and sweeps the folder (Sweeping).
+enum class SaveCopyStep { Created, Written, Replaced, Flushed, Looked, Overwriting, Overwritten, Sweeping, Waiting };
 void setSaveCopyStepHook(std::function<void(SaveCopyStep, const QString&)> hook);
 
 }  // namespace platform

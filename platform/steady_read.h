@@ -85,6 +85,9 @@ enum class FileWait {
   // Another thread of this program is writing the database file (a long batch of rows): it
   // ends by itself. Nothing to show or stop; the window answers meanwhile.
   Ours,
+  // Another save of the program's own (in another process, or another thread) has the turn in
+  // the folder of the file to save (folder_turn.h): it writes a file there, to its end.
+  Saving,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.

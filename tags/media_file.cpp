@@ -23,6 +23,11 @@ void SetInPlaceWriteHook(std::function<void(int Handle)> Hook) { inPlaceWriteHoo
 TMediaFileInPlace::~TMediaFileInPlace() { Close(); }
 
 void TMediaFileInPlace::Close() {
+  CloseFile();
+  Turn_.end();
+}
+
+void TMediaFileInPlace::CloseFile() {
   Device_.close();
   // Closing gives the lease back: the programs that waited to open the file go on.
   if (Handle_ >= 0) ::close(Handle_);
@@ -30,6 +35,8 @@ void TMediaFileInPlace::Close() {
 }
 
 bool TMediaFileInPlace::Open(const QString& Name) {
+  // Taken before the file is opened: nothing else of the program holds it then.
+  if (!Turn_.take(Name, &Error_)) return false;
   // Never waiting on a pipe that took the file's name: only a regular file is written.
   // Another program that holds the file with a lease has it open: the save goes through a new
   // copy, and the file is opened here only to be read -- a read lease lets that in at once,
@@ -42,10 +49,12 @@ bool TMediaFileInPlace::Open(const QString& Name) {
     Error_ = Handle_ >= 0                               ? QStringLiteral("it is not a regular file")
              : platform::heldByAnotherProgram(errno) ? QString::fromLatin1(platform::heldByAnotherProgramText())
                                                        : QString::fromLocal8Bit(std::strerror(errno));
+    Close();
     return false;
   }
   if (!Device_.open(Handle_, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
     Error_ = Device_.errorString();
+    Close();
     return false;
   }
   LeasedByAnother_ = Held;
@@ -63,7 +72,7 @@ bool TMediaFileInPlace::OthersOnlyRead() {
   // Through the handle's own entry: the very file open, whatever its names lead to now.
   const int Reader = ::open(platform::handlePath(Handle_).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Reader < 0) return false;
-  Close();
+  CloseFile();
   const bool OnlyRead = platform::writersOf(Reader) == platform::FileWriters::None;
   // Not waiting on a program that took a lease on the file meanwhile: the save goes through
   // the copy then.

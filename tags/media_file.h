@@ -16,6 +16,11 @@
 // go, and never waited for.) Where the system cannot hold the file (a file system whose leases
 // do not see every opener, a file of another user) the save goes on in place without holding it.
 //
+// The save has its folder's turn among the program's saves (platform/save_copies.h) while the
+// file is open: what a cut-short save of the file left is put back before it is read, and no
+// other save of the program writes into the folder meanwhile. A file that another user's
+// cut-short save left part-written is not opened.
+//
 // And the text of every refusal to use a file that changed after its tag was read.
 
 #include <QFile>
@@ -24,6 +29,7 @@
 
 #include "platform/file_snapshot.h"
 #include "platform/safe_write.h"
+#include "platform/save_copies.h"
 
 class TMediaFileInPlace {
  public:
@@ -32,7 +38,8 @@ class TMediaFileInPlace {
   TMediaFileInPlace(const TMediaFileInPlace&) = delete;
   TMediaFileInPlace& operator=(const TMediaFileInPlace&) = delete;
 
-  // False, with ErrorString, when Name is no regular file that can be read and written.
+  // False, with ErrorString, when Name is no regular file that can be read and written, or
+  // the save cannot have its folder's turn.
   bool Open(const QString& Name);
   // Another process had the file open when it was opened here: it is not held.
   bool Shared() const { return Shared_; }
@@ -46,8 +53,8 @@ class TMediaFileInPlace {
   // cannot be opened again (then it is closed), and for a file another program holds with a
   // lease: opening it for writing again would ask that program to let go.
   bool OthersOnlyRead();
-  // Lets other programs in: closes the file (before any message is shown, so that no other
-  // program waits on the user).
+  // Lets other programs in: closes the file and ends the folder's turn (before any message is
+  // shown, so that no other program waits on the user).
   void Close();
   // The file for reading (its position is the device's own).
   QIODevice& Device() { return Device_; }
@@ -62,6 +69,9 @@ class TMediaFileInPlace {
   QString ErrorString() const { return Error_; }
 
  private:
+  void CloseFile();
+
+  platform::SaveTurn Turn_;
   int Handle_ = -1;
   QFile Device_;
   QString Error_;

@@ -25,7 +25,10 @@
 #include "platform/database.h"
 #include "platform/registry.h"
 #include "support/cd_image.h"
+#include "support/ffmpeg_peer.h"
 #include "support/file_bytes.h"
+#include "support/group_member_save.h"
+#include "support/mutagen_peer.h"
 #include "support/other_user.h"
 #include "support/stopped_save.h"
 #include "support/xdg_sandbox.h"
@@ -355,6 +358,59 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
   EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
   EXPECT_EQ(readFileBytes(song), audio) << "the song was changed";
   EXPECT_EQ(readFileBytes(userFile), audio) << "the user's file was changed";
+}
+
+// Saves killed while they wrote songs where they stand (root without the right to give files
+// away saves daemon's songs) left the songs part-written, each in a folder of its own; then
+// mutagen set the artist in one of them. The next start puts the old bytes back into the song
+// as its save left it, and never writes the other: its old bytes stay beside it under another
+// name, and the start tells the user where they are, once.
+TEST_F(ProgramStart, TheStartPutsTheOldBytesOfASaveCutShortBackOnlyIntoTheSongAsItLeftItAndTellsOfTheRestOnce) {
+  ASSERT_EQ(::geteuid(), 0u) << "the saves are made as root without the right to give files away: the test runs as root";
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+  ASSERT_TRUE(QFile::exists(kSetprivTool)) << "setpriv (util-linux) is needed";
+  const std::optional<QByteArray> tone = peer::encodeToneWithFfmpeg(8, 128);
+  ASSERT_TRUE(tone);
+  const QString untouched = sandbox.path() + QStringLiteral("/music1/song.mp3");
+  const QString changed = sandbox.path() + QStringLiteral("/music2/song.mp3");
+  QString old[2];
+  for (int i = 0; i < 2; ++i) {
+    const QString& song = i == 0 ? untouched : changed;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(song).path()));
+    writeFile(song, *tone);
+    ASSERT_TRUE(peer::runMutagen(kUnpaddedTitleScript, {song, QStringLiteral("Old")}));
+    ASSERT_EQ(::chown(QFile::encodeName(song).constData(), 1, 1), 0);
+    old[i] = md5Of(song);
+    QProcess probe;
+    const QString kept = startProbe(probe, kSetprivTool,
+                                    kRootWithoutChown + QStringList{kTagSaveProbe, song, kOutgrowingTitle, QStringLiteral("overwriting"),
+                                                                    sandbox.path() + QStringLiteral("/go")},
+                                    QStringLiteral("stopped "));
+    ASSERT_FALSE(kept.isEmpty()) << "the save did not stop while it wrote the song";
+    probe.kill();
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_NE(md5Of(song), old[i]);
+  }
+  ASSERT_TRUE(peer::runMutagen(kSetArtistScript, {changed, QStringLiteral("Another Program")}));
+  const QString changedBytes = md5Of(changed);
+
+  QString said[2];  // by each of two starts
+  for (QString& told : said) {
+    if (QFile::exists(traceFile())) markEarlierRun();
+    auto program = start({QStringLiteral("-LOG_STARTUP")});
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(endProgram(*program), 0);
+    told = QString::fromLocal8Bit(program->readAllStandardError());
+  }
+  EXPECT_EQ(md5Of(untouched), old[0]) << "the old bytes were not put back";
+  EXPECT_EQ(md5Of(changed), changedBytes) << "the old bytes were written over another program's change";
+  const QStringList left = QDir(QFileInfo(changed).path()).entryList({QStringLiteral(".song.mp3.vt2old-*")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  const QString leftPath = QFileInfo(changed).path() + u'/' + left[0];
+  EXPECT_EQ(md5Of(leftPath), old[1]) << "what is left is not the song as it was before the save";
+  EXPECT_TRUE(said[0].contains(leftPath) && said[0].contains(QStringLiteral("were not put back"))) << said[0].toStdString();
+  EXPECT_FALSE(said[1].contains(QStringLiteral("were not put back"))) << "told again: " << said[1].toStdString();
+  EXPECT_EQ(QDir(QFileInfo(untouched).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
 }
 
 // Starts the cd_image_probe helper on `image`; the private folder through which it holds the

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "support/event_wait.h"
 #include "support/ffmpeg_peer.h"
 #include "support/fuse_mount.h"
+#include "support/group_member_save.h"
 #include "support/file_attributes.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -34,27 +34,6 @@
 
 namespace {
 
-// Tags the song argv[1] with the title argv[2], ID3v2.3 and no padding: any longer title
-// outgrows the tag.
-const char* const kUnpaddedTitleScript = R"(
-import sys
-from mutagen.id3 import ID3, TIT2
-t = ID3()
-t.add(TIT2(encoding=3, text=sys.argv[2]))
-t.save(sys.argv[1], v2_version=3, padding=lambda info: 0)
-print("{}")
-)";
-
-const char* const kTitleAndLengthScript = R"(
-import sys, json
-from mutagen.mp3 import MP3
-f = MP3(sys.argv[1])
-print(json.dumps({"title": str(f.tags["TIT2"]), "length": f.info.length}))
-)";
-
-const QString kSetprivTool = QStringLiteral("/usr/bin/setpriv");
-const QString kOutgrowingTitle = QStringLiteral("A title long enough to outgrow the room the old one had in the tag");
-
 // Who saves, as setpriv's arguments, and the song's owner, group, mode and ACL entry.
 struct Saver {
   const char* name;
@@ -64,17 +43,11 @@ struct Saver {
   const char* acl;  // an ACL entry of the song, or nullptr
 };
 
-gid_t groupNamed(const char* name) {
-  const struct group* g = ::getgrnam(name);
-  return g ? g->gr_gid : gid_t(-1);
-}
-
 QList<Saver> saversOfAnothersSong() {
-  const QString audio = QString::number(groupNamed("audio"));
   return {
-      {"a member of its group", {"--reuid=65534", "--regid=65534", "--groups=" + audio}, "audio", 0664, nullptr},
+      {"a member of its group", memberOfAudio(65534), "audio", 0664, nullptr},
       {"a user named in its ACL", {"--reuid=65534", "--regid=65534", "--clear-groups"}, "daemon", 0644, "u:nobody:rw"},
-      {"root without the right to give files away", {"--bounding-set=-chown", "--inh-caps=-chown"}, "daemon", 0644, nullptr},
+      {"root without the right to give files away", kRootWithoutChown, "daemon", 0644, nullptr},
   };
 }
 

@@ -5,19 +5,24 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include <cstdio>
 
+#include "platform/in_place_write.h"
 #include "platform/safe_write.h"
 #include "platform/save_copies.h"
 #include "support/file_bytes.h"
 #include "support/file_mode.h"
 #include "support/other_user.h"
+#include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 
 namespace {
@@ -172,6 +177,129 @@ TEST(SaveCopies, OnlyKeptBytesOfTheProgramsFormArePutBack) {
   EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
   EXPECT_EQ(readFileBytes(song), "the song");
   for (const QString& name : lookAlikes) EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+}
+
+// The old bytes a write where the file stands kept, put back by a later sweep of the folder
+// into the file as the write could have left it -- each 4 KiB block the new or the old bytes of
+// that place, in any order (a machine that went down wrote some of its blocks and not others),
+// its size the old, the new or one between while it grew -- and into nothing else: a file that
+// holds the new bytes whole keeps them, and one that holds anything else is not written, its
+// old bytes left beside it under another name and named to the user. A save that grows the file
+// and one that shrinks it.
+TEST(SaveCopies, OldBytesGoBackOnlyIntoAFileThatHoldsTheNewOrTheOldBytesBlockByBlock) {
+  constexpr int kBlock = 4096;
+  // The file's bytes of `bytes` at `block`, or zeros past their end.
+  const auto blockOf = [](const QByteArray& bytes, int block) {
+    return bytes.mid(block * kBlock, kBlock).leftJustified(kBlock, '\0', true);
+  };
+  enum class Then { OldBack, NewStands, Left };
+  struct Case {
+    const char* what;
+    std::function<QByteArray(const QByteArray& old, const QByteArray& grown)> holds;
+    Then then;
+    bool damageKept = false;
+  };
+  const auto mixed = [&](const QByteArray& old, const QByteArray& grown, qsizetype size) {
+    QByteArray out;
+    for (int block = 0; out.size() < size; ++block) out += blockOf(block % 3 == 1 ? old : grown, block);
+    return out.left(size);
+  };
+  const Case cases[] = {
+      {"the new and the old blocks out of order, at the new size",
+       [&](const QByteArray& old, const QByteArray& grown) { return mixed(old, grown, grown.size()); }, Then::OldBack},
+      {"the new and the old blocks out of order, at the old size",
+       [&](const QByteArray& old, const QByteArray& grown) { return mixed(old, grown, old.size()); }, Then::OldBack},
+      {"the new bytes up to a block, the old ones after it",
+       [&](const QByteArray& old, const QByteArray& grown) {
+         return grown.left(2 * kBlock) + old.mid(2 * kBlock).leftJustified(std::max(old.size(), grown.size()) - 2 * kBlock, '\0');
+       },
+       Then::OldBack},
+      {"the longer bytes cut at the shorter size",
+       [](const QByteArray& old, const QByteArray& grown) {
+         return old.size() < grown.size() ? grown.left(old.size()) : old.left(grown.size());
+       },
+       Then::OldBack},
+      {"the new bytes whole", [](const QByteArray&, const QByteArray& grown) { return grown; }, Then::NewStands},
+      {"the old bytes whole", [](const QByteArray& old, const QByteArray&) { return old; }, Then::OldBack},
+      {"another program's byte in a block",
+       [&](const QByteArray& old, const QByteArray& grown) {
+         QByteArray out = mixed(old, grown, grown.size());
+         out[kBlock + 10] = char(out[kBlock + 10] ^ 0x5a);
+         return out;
+       },
+       Then::Left},
+      {"a size the write cannot leave",
+       [&](const QByteArray& old, const QByteArray& grown) { return mixed(old, grown, std::min(old.size(), grown.size()) - 1); },
+       Then::Left},
+      {"the old bytes kept were damaged",
+       [&](const QByteArray& old, const QByteArray& grown) { return mixed(old, grown, grown.size()); }, Then::Left, true},
+  };
+  const QByteArray small = noiseBytes(10 * kBlock + 123, 1), large = noiseBytes(25 * kBlock + 77, 2);
+  for (const bool grows : {true, false}) {
+    const QByteArray old = grows ? small : large, grown = grows ? large : small;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(grows ? "a save that grows the file: " : "a save that shrinks the file: ") + c.what);
+      QTemporaryDir dir;
+      const QString target = dir.filePath(QStringLiteral("song.mp3")), source = dir.filePath(QStringLiteral("new"));
+      writeFile(target, old);
+      writeFile(source, grown);
+      // The old bytes as they were kept, taken once the new ones are whole.
+      QString keptPath;
+      QByteArray kept;
+      {
+        const int file = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+        const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        ASSERT_GE(from, 0);
+        QString error;
+        EXPECT_TRUE(platform::writeKeepingOldBytes(target, file, old.size(), from, grown.size(), &error, {},
+                                                   [&](const QString& path) {
+                                                     keptPath = path;
+                                                     kept = readFileBytes(path);
+                                                   }))
+            << error.toStdString();
+        ::close(file);
+        ::close(from);
+        QFile::remove(source);
+      }
+      ASSERT_EQ(readFileBytes(target), grown);
+      ASSERT_FALSE(QFile::exists(keptPath)) << "the kept bytes outlived a whole write";
+      ASSERT_TRUE(kept.startsWith(old));
+      if (c.damageKept) kept[5] = char(kept[5] ^ 1);
+      writeFile(keptPath, kept);
+      ASSERT_TRUE(setMode(keptPath, 0600));
+      const QByteArray holds = c.holds(old, grown);
+      writeFile(target, holds);
+
+      ScriptedDialogs dialogs;
+      EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), c.then == Then::Left ? 0 : 1);
+      EXPECT_FALSE(QFile::exists(keptPath));
+      const QStringList left =
+          QDir(dir.path()).entryList({QStringLiteral(".song.mp3.vt2old-*")}, QDir::Files | QDir::Hidden);
+      switch (c.then) {
+        case Then::OldBack:
+          EXPECT_TRUE(readFileBytes(target) == old) << "the old bytes were not put back";
+          break;
+        case Then::NewStands:
+          EXPECT_TRUE(readFileBytes(target) == grown) << "the whole new bytes were written over";
+          break;
+        case Then::Left:
+          EXPECT_TRUE(readFileBytes(target) == holds) << "the file was written";
+          ASSERT_EQ(left.size(), 1);
+          EXPECT_TRUE(readFileBytes(dir.filePath(left[0])) == kept.left(old.size())) << "what is left is not the old bytes";
+          ASSERT_EQ(dialogs.shown.size(), 1);
+          EXPECT_TRUE(dialogs.shown[0].contains(dir.filePath(left[0]))) << dialogs.shown[0].toStdString();
+          break;
+      }
+      if (c.then != Then::Left) {
+        EXPECT_TRUE(left.isEmpty());
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u' ').toStdString();
+      }
+      // Nothing is left to do, or said, after.
+      EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
+      EXPECT_EQ(dialogs.shown.size(), c.then == Then::Left ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <csignal>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "support/loop_mounts.h"
 #include "support/peer_process.h"
 
 namespace {
@@ -26,37 +25,12 @@ QString volumeFailure(const QString& step, const PeerResult& run) {
                                                                     "btrfs-progs; mounting needs root)"));
 }
 
-// Unmounted at once, or lazily when a file on it is still open (the mount goes once it is
-// closed); the loop device goes with the mount.
-void unmountVolume(const QString& mountPoint) {
-  const PeerResult run = runProgram(QStringLiteral("/usr/bin/umount"), {mountPoint});
-  if (!run.ran || run.exitCode != 0) runProgram(QStringLiteral("/usr/bin/umount"), {QStringLiteral("-l"), mountPoint});
-}
-
 }  // namespace
 
-void BtrfsVolume::takeDownLeftovers() {
-  QFile mounts(QStringLiteral("/proc/self/mounts"));
-  if (!mounts.open(QIODevice::ReadOnly)) return;
-  const QRegularExpression owner(QRegularExpression::escape(kBtrfsMark) + QStringLiteral("(\\d+)-"));
-  for (const QByteArray& line : mounts.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() < 3 || fields[2] != "btrfs") continue;
-    // Spaces and other bytes of the path are written as octal escapes.
-    QByteArray path = fields[1];
-    for (qsizetype at = path.indexOf('\\'); at >= 0 && at + 3 < path.size(); at = path.indexOf('\\', at + 1))
-      path.replace(at, 4, QByteArray(1, char(path.mid(at + 1, 3).toInt(nullptr, 8))));
-    const QString mountPoint = QFile::decodeName(path);
-    const auto match = owner.match(mountPoint);
-    if (!match.hasMatch()) continue;
-    const pid_t pid = pid_t(match.captured(1).toLongLong());
-    if (pid == ::getpid() || ::kill(pid, 0) == 0) continue;  // its test still runs
-    unmountVolume(mountPoint);
-  }
-}
+void BtrfsVolume::takeDownLeftovers() { takeDownLeftoverLoopMounts(kBtrfsMark, QStringLiteral("btrfs")); }
 
 BtrfsVolume::BtrfsVolume()
-    : folder_(QDir::tempPath() + u'/' + kBtrfsMark + QString::number(::getpid()) + QStringLiteral("-XXXXXX")) {
+    : folder_(QDir::tempPath() + u'/' + loopMountFolderStart(kBtrfsMark) + QStringLiteral("XXXXXX")) {
   takeDownLeftovers();
   if (!folder_.isValid()) {
     error_ = QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath());
@@ -83,7 +57,7 @@ BtrfsVolume::BtrfsVolume()
 }
 
 BtrfsVolume::~BtrfsVolume() {
-  if (mounted_) unmountVolume(mountPoint_);
+  if (mounted_) unmountLoopMount(mountPoint_);
 }
 
 QString BtrfsVolume::subvolume(const QString& name) {

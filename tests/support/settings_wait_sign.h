@@ -1,6 +1,7 @@
 #pragma once
 // The sign a wait for another program shows (core/SettingsWaitSign.h), as a test finds it
-// from the window's events while the wait goes on: the settings file's, or the database's.
+// from the window's events while the wait goes on: the settings file's, the database's, or
+// another save's in a folder.
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,15 +23,18 @@ inline QPushButton* WaitStopButton(const QString& FormName) {
 inline QPushButton* SettingsWaitStopButton() { return WaitStopButton(QStringLiteral("SettingsWaitForm")); }
 inline QPushButton* DatabaseWaitStopButton() { return WaitStopButton(QStringLiteral("DatabaseWaitForm")); }
 
-// Watches the window's events while a command runs: counts them, and each time the database's
-// wait sign shows, runs OnSign (which lets the other program go, or presses Stop Waiting).
+// Watches the window's events while a command runs: counts them, and each time the wait sign
+// FormName (by default the database's) shows, runs OnSign (which lets the other program go, or
+// presses Stop Waiting).
 class WaitSignWatch {
  public:
-  explicit WaitSignWatch(std::function<void(QPushButton* Stop)> OnSign) : onSign_(std::move(OnSign)) {
+  explicit WaitSignWatch(std::function<void(QPushButton* Stop)> OnSign,
+                         const QString& FormName = QStringLiteral("DatabaseWaitForm"))
+      : onSign_(std::move(OnSign)) {
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+    QObject::connect(&timer_, &QTimer::timeout, [this, FormName] {
       ++answered;
-      QPushButton* stop = DatabaseWaitStopButton();
+      QPushButton* stop = WaitStopButton(FormName);
       if (!stop) {
         actedOnShown_ = false;
         return;
