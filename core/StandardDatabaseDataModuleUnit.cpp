@@ -140,8 +140,12 @@ TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
   // the texts wait on, marked so, for the next start.
   RowWriter.reset();
   TextWriter.reset();
-  RegVantor->SetPlayerShuffle(Player->Shuffle);
-  RegVantor->SetPlayerContinuous(Player->Continuous);
+  // Nothing escapes a destructor: settings that cannot be written keep their old values.
+  try {
+    RegVantor->SetPlayerShuffle(Player->Shuffle);
+    RegVantor->SetPlayerContinuous(Player->Continuous);
+  } catch (const platform::RegistryError&) {
+  }
   Player.reset();
   // The playlists are not saved here: the main window saves them when it closes.
   Playlists.clear();
