@@ -42,9 +42,12 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait why, int ms
 
 void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
   const bool database = why == platform::FileWait::Locked;
+  const bool looking = why == platform::FileWait::Looking;
   const QString text =
       database ? QStringLiteral("Another program is using the database\n%1\nVantor2 goes on as soon as it lets go of it; "
                                 "if you stop waiting, what was to be stored now is not stored.")
+      : looking ? QStringLiteral("Vantor2 is still looking for the files of an add to a playlist, in\n%1\nThey are "
+                                 "added when it is done; if you stop waiting, none of them is added.")
       : why == platform::FileWait::Held
           ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
                            "when it lets go of it.")
@@ -53,9 +56,12 @@ void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
   sign_ = std::make_unique<QProgressDialog>(
       text.arg(QDir::toNativeSeparators(file)),
       QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
-  sign_->setObjectName(database ? QStringLiteral("DatabaseWaitForm") : QStringLiteral("SettingsWaitForm"));
-  sign_->setWindowTitle(database ? QStringLiteral("Waiting for the Database")
-                                 : QStringLiteral("Waiting for the Settings File"));
+  sign_->setObjectName(database  ? QStringLiteral("DatabaseWaitForm")
+                       : looking ? QStringLiteral("LookWaitForm")
+                                 : QStringLiteral("SettingsWaitForm"));
+  sign_->setWindowTitle(database  ? QStringLiteral("Waiting for the Database")
+                        : looking ? QStringLiteral("Looking for Files")
+                                  : QStringLiteral("Waiting for the Settings File"));
   // Nothing else of the program is used meanwhile: what it would read or change waits.
   sign_->setWindowModality(Qt::ApplicationModal);
   sign_->setMinimumDuration(0);
@@ -80,6 +86,8 @@ bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int 
     said_ = true;
     const QString text = why == platform::FileWait::Held || why == platform::FileWait::Locked
                              ? QStringLiteral("%1: waiting for another program to let go of %2")
+                         : why == platform::FileWait::Looking
+                             ? QStringLiteral("%1: still looking for the files of an add to a playlist in %2")
                              : QStringLiteral("%1: waiting for another program to finish writing %2");
     std::fprintf(stderr, "%s\n", qPrintable(text.arg(program_, file)));
     std::fflush(stderr);

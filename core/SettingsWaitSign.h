@@ -5,7 +5,8 @@
 // the window's events meanwhile instead of sleeping. Stopping the wait refuses the read or
 // save that waited, with a message; nothing is lost. A database that another program holds
 // locked is waited for the same way ("DatabaseWaitForm"): stopping refuses the write that
-// waited, which says what it did not store.
+// waited, which says what it did not store. The program's own look for files that the end
+// waits for shows the same way ("LookWaitForm"): stopping it leaves those files out, said.
 
 #include <QElapsedTimer>
 #include <QString>

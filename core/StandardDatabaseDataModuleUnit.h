@@ -434,6 +434,12 @@ class TStandardDatabaseDataModule : public QObject {
   };
   // The looks still running, in the order of their commands: the exit waits for them.
   std::vector<std::shared_ptr<TLookingForFiles>> LookingForFiles;
+  // The exit's wait for a look, through the file waiter; false when the user stopped it.
+  static constexpr int kLookWaitMs = 20;
+  bool WaitForLook(const TLookingForFiles& Look);
+  // A look the user stopped waiting for: it runs to its end on its own, its files left out
+  // (said).
+  void LeaveLook(const std::shared_ptr<TLookingForFiles>& Look);
   // A selection's entries found, appended in slices (EntriesAppendedAtOnce), one add after
   // the other; then the files not found are reported, the playlist shown, and
   // SelectionAddedToPlaylist emitted.

@@ -81,6 +81,9 @@ enum class FileWait {
   // Another program holds the lock of a database file (a write of its own under way, a
   // backup tool's or an SQL shell's open transaction): it may hold it for as long as it likes.
   Locked,
+  // The program's own look for files (whether each is there) has not reported back: a folder
+  // on a network that does not answer holds it for as long as it does not.
+  Looking,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
