@@ -681,7 +681,8 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
   auto look = std::make_shared<TLookingForFiles>();
   look->ID = ID;
   look->Items = std::move(items);
-  look->Worker = QThread::create([job = look.get()] {
+  look->Worker = QThread::create([job = look.get(), gate = LookingForFilesGate] {
+    if (gate) gate();
     job->Found.resize(job->Items.size());
     for (size_t i = 0; i < job->Items.size(); ++i) job->Found[i] = QFileInfo(job->Items[i].FileName).isFile();
   });

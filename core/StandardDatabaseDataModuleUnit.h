@@ -315,6 +315,9 @@ class TStandardDatabaseDataModule : public QObject {
   // one (a whole volume of the library) is looked for on a worker thread, and the command
   // ends when that reports back.
   static inline int FilesLookedForAtOnce = 1000;
+  // Test seam: called on a look's thread before it looks for its files (a test holds it
+  // there, as a folder on a network that does not answer would hold it).
+  static inline std::function<void()> LookingForFilesGate;
   // How many files the window's thread looked for on disk for the add-to-playlist
   // commands, since the program started (the worker's are not counted).
   static inline qint64 FilesLookedForOnWindowThread = 0;

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <functional>
 
 #include "app/TerminationSignals.h"
@@ -260,4 +262,51 @@ TEST_F(EndRequestedDuringACommand, ClosingTheRunningAssistantStopsTheAddAndSaysS
   EXPECT_EQ(dialogs.shown[0], QStringLiteral("Adding the files to the volume \"Disc\" was stopped before it was done: "
                                              "none of the 600 files was added to the database."));
   EXPECT_TRUE(form->isVisible()) << "closing the assistant is no end of the program";
+}
+
+// Add To Default Playlist of a volume whose files are looked for on a worker thread, the look
+// held as a folder on a network that does not answer holds it, and the window closed: the
+// end's wait for the look paints and shows its sign; Stop Waiting ends it, the playlists are
+// stored without that add's files, and the user is told they were not added.
+TEST_F(EndRequestedDuringACommand, TheEndsWaitForALookForFilesShowsItsSignAndCanBeStopped) {
+  const QStringList songs = CopiesIn(sandbox.path() + QStringLiteral("/volume"), kMp3,
+                                     {QStringLiteral("1.mp3"), QStringLiteral("2.mp3"), QStringLiteral("3.mp3")});
+  ASSERT_NO_FATAL_FAILURE(OpenWithHeldPlaylistChange());
+  ASSERT_NE(OpenDatabaseViewOnVolume(*form, songs), nullptr);
+  form->GetActiveContainer()->SelectAll();
+  const int lookedForAtOnce = std::exchange(TStandardDatabaseDataModule::FilesLookedForAtOnce, 1);
+  std::mutex lock;
+  std::condition_variable letGo;
+  bool released = false;
+  TStandardDatabaseDataModule::LookingForFilesGate = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    letGo.wait_for(hold, std::chrono::milliseconds(kEventCeilingMs), [&] { return released; });
+  };
+  const auto release = [&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    released = true;
+    letGo.notify_all();
+  };
+  TSettingsWaitSign sign;
+  Named<QAction>(*form->ActionDataModule, "actAddToDefaultPlaylist")->trigger();
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = lookedForAtOnce;
+  TStandardDatabaseDataModule::LookingForFilesGate = nullptr;
+  int turnsWithTheSign = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    // The window's events run while it waits: after some turns with the sign, Stop Waiting.
+    if (QPushButton* stop = WaitStopButton(QStringLiteral("LookWaitForm")); stop && ++turnsWithTheSign == 50)
+      stop->click();
+  });
+  watch.start();
+  form->close();
+  watch.stop();
+  release();
+  EXPECT_GE(turnsWithTheSign, 50) << "the end's wait showed no sign";
+  const QString said = dialogs.shown.join(QStringLiteral("\n"));
+  EXPECT_TRUE(said.contains(QStringLiteral("stopped looking for the 3 files of an add to the playlist")))
+      << said.toStdString();
+  EXPECT_EQ(StoredPlaylistFiles(playlistID), QStringList{song}) << "the end's write of the playlists";
+  form.reset();
 }
