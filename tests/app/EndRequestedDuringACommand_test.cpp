@@ -112,6 +112,13 @@ class EndRequestedDuringACommand : public MainWindow {
     return code;
   }
 
+  // kSongs copies of the sample song, for an add that takes many turns of the window's events.
+  QStringList Songs() const {
+    QStringList names;
+    for (int i = 0; i < kSongs; ++i) names << QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+    return CopiesIn(sandbox.path() + QStringLiteral("/music"), kMp3, names);
+  }
+
   std::unique_ptr<TVantorMainForm> form;
   QString song;
   qint32 playlistID = 0;
@@ -121,9 +128,7 @@ class EndRequestedDuringACommand : public MainWindow {
 
 // Add To Database of 600 songs, the request coming once the assistant is at work.
 TEST_F(EndRequestedDuringACommand, AnAddToDatabaseStopsAsItsCancelSaysSoAndTheProgramEnds) {
-  QStringList names;
-  for (int i = 0; i < kSongs; ++i) names << QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
-  const QStringList songs = CopiesIn(sandbox.path() + QStringLiteral("/music"), kMp3, names);
+  const QStringList songs = Songs();
   for (const int signalsSent : {1, 2}) {
     SCOPED_TRACE(signalsSent == 1 ? "one signal" : "two signals");
     dialogs.shown.clear();
@@ -228,9 +233,7 @@ TEST_F(EndRequestedDuringACommand, APreferencesSaveWaitingForAnotherProgramFinis
 // The running assistant's window closed (Alt+F4): the add stops as Cancel stops it, keeping
 // nothing, and says so; the program goes on.
 TEST_F(EndRequestedDuringACommand, ClosingTheRunningAssistantStopsTheAddAndSaysSo) {
-  QStringList names;
-  for (int i = 0; i < kSongs; ++i) names << QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
-  const QStringList songs = CopiesIn(sandbox.path() + QStringLiteral("/music"), kMp3, names);
+  const QStringList songs = Songs();
   form = Open();
   form->show();
   TVantorDataModule* module = form->GetVantorDataModule();
