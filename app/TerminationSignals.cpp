@@ -1,8 +1,9 @@
 #include "app/TerminationSignals.h"
+#include "core/ProgramEnd.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -51,6 +52,7 @@ int ReadByte(int fd, int timeoutMs) {
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   g_requested = 0;
   g_loopRunning = 0;
+  ProgramEnd::Reset();
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   if (::pipe2(watch_, O_CLOEXEC | O_NONBLOCK) != 0) watch_[0] = watch_[1] = -1;
   g_writeEnd = pipe_[1];
@@ -82,7 +84,10 @@ TerminationSignals::~TerminationSignals() {
 
 bool TerminationSignals::Requested() const { return requested_ || g_requested != 0; }
 
-void TerminationSignals::EventLoopRunning() { g_loopRunning = 1; }
+void TerminationSignals::EventLoopRunning() {
+  g_loopRunning = 1;
+  ProgramEnd::EventLoopRunning();
+}
 
 void TerminationSignals::Watch(int fd) {
   while (true) {
@@ -99,10 +104,12 @@ void TerminationSignals::Watch(int fd) {
 
 void TerminationSignals::onSignal() {
   char buffer[16];
-  while (::read(pipe_[0], buffer, sizeof buffer) > 0) {
-  }
+  ssize_t count = 0;
+  for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) count += n;
   requested_ = true;
   emit TerminationRequested();
-  // Does nothing until the event loop runs; the flag covers that time.
-  QCoreApplication::quit();
+  // Before the event loop runs the flag covers the request; from then on the program ends
+  // what is under way and then the loop (never QCoreApplication::quit(), which would close
+  // the main window in the middle of a command, and which a modal dialog refuses).
+  for (ssize_t i = 0; i < std::max<ssize_t>(count, 1); ++i) ProgramEnd::Request();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (a session ending, kill, Ctrl+C in a terminal) end the
-// program the normal way: the request is carried into the event loop, which then quits,
-// so the main window closes and saves as it would when the user quits. A request that
+// program the normal way: the request is carried into the event loop, where the program ends
+// what is under way and then the loop (core/ProgramEnd.h), so the main window closes and
+// saves as it would when the user quits; a later signal is only counted. A request that
 // arrives before the event loop runs is kept in a flag that the main routine checks between
 // its steps; the handler sets it, so it holds at once, without the event loop's help. A step
 // of the start that keeps such a request waiting longer than a moment (a huge file being
@@ -23,7 +24,8 @@ class TerminationSignals : public QObject {
 
   bool Requested() const;
   // Called just before the event loop starts: from then on the loop answers a request,
-  // closing the window and saving as a user's quit does, and the watchdog stands aside.
+  // ending what is under way, then closing the window and saving as a user's quit does, and
+  // the watchdog stands aside.
   void EventLoopRunning();
 
  signals:

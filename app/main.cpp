@@ -27,6 +27,7 @@
 #include "core/FileHelpers.h"
 #include "core/LogClassUnit.h"
 #include "core/MultInst.h"
+#include "core/ProgramEnd.h"
 #include "core/ProgramVersion.h"
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
@@ -183,5 +184,7 @@ int main(int argc, char** argv) {
   mainForm.reset();
   if (const QString unsure = platform::settleSettingsAtEnd(); !unsure.isEmpty())
     platform::dialogs().MessageDlg(unsure, platform::MsgType::Warning, platform::MsgButton::OK);
+  // An end on a request kept what it had to tell until its writes were done: told now.
+  ProgramEnd::TellKept();
   return exitCode;
 }

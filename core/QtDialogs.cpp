@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include "core/OpenDialog.h"
+#include "core/ProgramEnd.h"
 #include <QMessageBox>
 
 #include <algorithm>
@@ -145,6 +146,7 @@ QString QtDialogs::CaptionFor(platform::MsgType type) {
 }
 
 void QtDialogs::ShowMessage(const QString& text) {
+  if (ProgramEnd::KeepToTell(text, platform::MsgType::Information, platform::MsgButton::OK)) return;
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), platform::withLineFeeds(text),
                   QMessageBox::Ok);
   KeepOnScreen(box);
@@ -152,6 +154,7 @@ void QtDialogs::ShowMessage(const QString& text) {
 }
 
 MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) {
+  if (ProgramEnd::KeepToTell(text, type, buttons)) return MsgButton::OK;
   QMessageBox box(IconFor(type), CaptionFor(type), platform::withLineFeeds(text));
   std::vector<std::pair<QAbstractButton*, MsgButton>> added;
   for (const auto& [button, standard] : kButtons) {

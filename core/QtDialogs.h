@@ -1,7 +1,8 @@
 #pragma once
 // The program's dialogs seam on Qt message boxes and input boxes, installed by the main
 // routine before anything can show a message. A box closed through its window frame,
-// without pressing a button, answers MsgButton::None.
+// without pressing a button, answers MsgButton::None. While the program ends on a request
+// (core/ProgramEnd.h), a box that only tells is kept and shown once the end's writes are done.
 
 #include "platform/dialogs.h"
 

@@ -118,26 +118,37 @@ void TSettingsWaitSign::stop() {
 }
 
 void TSettingsWaitSign::show(const QString& file, platform::FileWait why) {
-  const bool database = why == platform::FileWait::Locked, saving = why == platform::FileWait::Saving;
-  const QString text =
-      database ? QStringLiteral("Another program is using the database\n%1\nVantor2 goes on as soon as it lets go of it; "
-                                "if you stop waiting, what was to be stored now is not stored.")
-      : saving ? QStringLiteral("Another save of Vantor2 is writing a file in the folder\n%1\nThis save goes on when it "
-                                "has finished; if you stop waiting, the file is not saved and is left as it is.")
-      : why == platform::FileWait::Held
-          ? QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved "
-                           "when it lets go of it.")
-          : QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read "
-                           "or saved when it has finished.");
-  sign_ = std::make_unique<QProgressDialog>(
-      text.arg(QDir::toNativeSeparators(file)),
-      QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
-  sign_->setObjectName(database ? QStringLiteral("DatabaseWaitForm")
-                       : saving ? QStringLiteral("SaveWaitForm")
-                                : QStringLiteral("SettingsWaitForm"));
-  sign_->setWindowTitle(database ? QStringLiteral("Waiting for the Database")
-                        : saving ? QStringLiteral("Waiting for Another Save")
-                                 : QStringLiteral("Waiting for the Settings File"));
+  struct Kind {
+    QString text, name, title;
+  };
+  const Kind kind = [why]() -> Kind {
+    switch (why) {
+      case platform::FileWait::Locked:
+        return {QStringLiteral("Another program is using the database\n%1\nVantor2 goes on as soon as it lets go of "
+                               "it; if you stop waiting, what was to be stored now is not stored."),
+                QStringLiteral("DatabaseWaitForm"), QStringLiteral("Waiting for the Database")};
+      case platform::FileWait::Saving:
+        return {QStringLiteral("Another save of Vantor2 is writing a file in the folder\n%1\nThis save goes on when "
+                               "it has finished; if you stop waiting, the file is not saved and is left as it is."),
+                QStringLiteral("SaveWaitForm"), QStringLiteral("Waiting for Another Save")};
+      case platform::FileWait::Looking:
+        return {QStringLiteral("Vantor2 is still looking for the files of an add to a playlist, in\n%1\nThey are "
+                               "added when it is done; if you stop waiting, none of them is added."),
+                QStringLiteral("LookWaitForm"), QStringLiteral("Looking for Files")};
+      case platform::FileWait::Held:
+        return {QStringLiteral("Another program holds the settings file\n%1\nThe settings are read or saved when it "
+                               "lets go of it."),
+                QStringLiteral("SettingsWaitForm"), QStringLiteral("Waiting for the Settings File")};
+      default:
+        return {QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read or saved "
+                               "when it has finished."),
+                QStringLiteral("SettingsWaitForm"), QStringLiteral("Waiting for the Settings File")};
+    }
+  }();
+  sign_ = std::make_unique<QProgressDialog>(kind.text.arg(QDir::toNativeSeparators(file)),
+                                            QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
+  sign_->setObjectName(kind.name);
+  sign_->setWindowTitle(kind.title);
   // Nothing else of the program is used meanwhile: what it would read or change waits.
   sign_->setWindowModality(Qt::ApplicationModal);
   sign_->setMinimumDuration(0);
@@ -172,6 +183,8 @@ bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int 
                              ? QStringLiteral("%1: waiting for another program to let go of %2")
                          : why == platform::FileWait::Saving
                              ? QStringLiteral("%1: waiting for another save to finish writing in %2")
+                         : why == platform::FileWait::Looking
+                             ? QStringLiteral("%1: still looking for the files of an add to a playlist in %2")
                              : QStringLiteral("%1: waiting for another program to finish writing %2");
     std::fprintf(stderr, "%s\n", qPrintable(text.arg(program_, file)));
     std::fflush(stderr);

@@ -10,7 +10,9 @@
 // answering meanwhile; stopping it stops that thread's wait. A wait for another thread of the
 // program itself (FileWait::Ours) shows nothing: it ends by itself. Another save of the
 // program's own that writes into the folder of a file to save ("SaveWaitForm") is waited for
-// with a sign too: stopping refuses the save, and the file is left as it is.
+// with a sign too: stopping refuses the save, and the file is left as it is. The program's own
+// look for files that the end waits for shows the same way ("LookWaitForm"): stopping it
+// leaves those files out, said.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -3,6 +3,7 @@
 // 100,000 entries' rows takes a good part of a second, on the row writer's thread; in slices
 // the window answers in between, and the entries stored so far outlive a crash. The add ends
 // (the busy cursor goes) once the row writer has written its last slice.
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/steady_read.h"
 
 void TStandardDatabaseDataModule::AppendInSlices(TAppending Add) {
@@ -83,14 +85,45 @@ void TStandardDatabaseDataModule::AppendingDone(const TAppending& Add) {
   });
 }
 
+bool TStandardDatabaseDataModule::WaitForLook(const TLookingForFiles& Look) {
+  // Through the file waiter: the window paints, and after a moment the sign shows with
+  // Stop Waiting (a folder on a network that does not answer would hold the look for good).
+  platform::FileWaits waits(Look.Items.empty() ? QString() : QFileInfo(Look.Items.front().FileName).path());
+  while (!Look.Worker->isFinished())
+    if (!waits.wait(platform::FileWait::Looking, kLookWaitMs)) return false;
+  return true;
+}
+
+void TStandardDatabaseDataModule::LeaveLook(const std::shared_ptr<TLookingForFiles>& Look) {
+  QThread* worker = Look->Worker;
+  // It ends when its look does, reading the look's files until then: the look stays with it.
+  connect(worker, &QThread::finished, worker, [worker, Look] { worker->deleteLater(); });
+  LookingForFiles.erase(std::find(LookingForFiles.begin(), LookingForFiles.end(), Look));
+  QGuiApplication::restoreOverrideCursor();
+  const TPlaylistEx* playlist = FindPlaylist(Look->ID);
+  platform::dialogs().MessageDlg(
+      QStringLiteral("Vantor2 stopped looking for the %1 files of an add to the playlist \"%2\": none of them was "
+                     "added.")
+          .arg(Look->Items.size())
+          .arg(playlist ? playlist->DisplayName : QString()),
+      platform::MsgType::Warning, platform::MsgButton::OK);
+}
+
 void TStandardDatabaseDataModule::FinishAppending() {
   // A look that has not reported back yet is waited for: the user's command is done whole
-  // before the program ends, after the adds that came before it.
+  // before the program ends, after the adds that came before it; or the user stops waiting
+  // for it, and its files are left out.
   if (!LookingForFiles.empty()) {
     const WaitCursor busy;
     while (!LookingForFiles.empty()) {
       const std::shared_ptr<TLookingForFiles> look = LookingForFiles.front();
-      look->Worker->wait();
+      // Taken by the exit: its report, should it come during the wait, finds it so.
+      look->Taken = true;
+      if (!WaitForLook(*look)) {
+        LeaveLook(look);
+        continue;
+      }
+      look->Worker->wait();  // its run is over: only its thread's last steps are left
       delete look->Worker;  // ended: its report, if one is queued, finds the look taken
       Appending.push_back(TakeFoundFiles(*look));
     }

@@ -140,8 +140,12 @@ TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
   // the texts wait on, marked so, for the next start.
   RowWriter.reset();
   TextWriter.reset();
-  RegVantor->SetPlayerShuffle(Player->Shuffle);
-  RegVantor->SetPlayerContinuous(Player->Continuous);
+  // Nothing escapes a destructor: settings that cannot be written keep their old values.
+  try {
+    RegVantor->SetPlayerShuffle(Player->Shuffle);
+    RegVantor->SetPlayerContinuous(Player->Continuous);
+  } catch (const platform::RegistryError&) {
+  }
   Player.reset();
   // The playlists are not saved here: the main window saves them when it closes.
   Playlists.clear();
@@ -676,7 +680,8 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
   auto look = std::make_shared<TLookingForFiles>();
   look->ID = ID;
   look->Items = std::move(items);
-  look->Worker = QThread::create([job = look.get()] {
+  look->Worker = QThread::create([job = look.get(), gate = LookingForFilesGate] {
+    if (gate) gate();
     job->Found.resize(job->Items.size());
     for (size_t i = 0; i < job->Items.size(); ++i) job->Found[i] = QFileInfo(job->Items[i].FileName).isFile();
   });

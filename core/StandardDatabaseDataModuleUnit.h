@@ -315,6 +315,9 @@ class TStandardDatabaseDataModule : public QObject {
   // one (a whole volume of the library) is looked for on a worker thread, and the command
   // ends when that reports back.
   static inline int FilesLookedForAtOnce = 1000;
+  // Test seam: called on a look's thread before it looks for its files (a test holds it
+  // there, as a folder on a network that does not answer would hold it).
+  static inline std::function<void()> LookingForFilesGate;
   // How many files the window's thread looked for on disk for the add-to-playlist
   // commands, since the program started (the worker's are not counted).
   static inline qint64 FilesLookedForOnWindowThread = 0;
@@ -442,6 +445,12 @@ class TStandardDatabaseDataModule : public QObject {
   };
   // The looks still running, in the order of their commands: the exit waits for them.
   std::vector<std::shared_ptr<TLookingForFiles>> LookingForFiles;
+  // The exit's wait for a look, through the file waiter; false when the user stopped it.
+  static constexpr int kLookWaitMs = 20;
+  bool WaitForLook(const TLookingForFiles& Look);
+  // A look the user stopped waiting for: it runs to its end on its own, its files left out
+  // (said).
+  void LeaveLook(const std::shared_ptr<TLookingForFiles>& Look);
   // A selection's entries found, appended in slices (EntriesAppendedAtOnce), one add after
   // the other; then the files not found are reported, the playlist shown, and
   // SelectionAddedToPlaylist emitted.

@@ -83,10 +83,14 @@ TVantorDataModule::~TVantorDataModule() {
   if (!CompactOnExit) return;
   // The copy replaces the file only once it opened and passed its check; a copy left by an
   // interrupted earlier exit has its own unique name and is never taken for this one.
+  // Nothing escapes a destructor: a settings file that cannot be read now (another
+  // program's rewrite) leaves the library as it is, uncompacted.
   try {
     platform::Connection::compact(Settings->GetRecentDatabasePath());
   } catch (const platform::DatabaseError& e) {
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Compact - FAILED - ") + e.message());
+  } catch (const std::exception& e) {
+    Log.Log(QStringLiteral("DataModule"), QStringLiteral("Compact - FAILED - ") + QString::fromUtf8(e.what()));
   }
 }
 

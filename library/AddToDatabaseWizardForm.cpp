@@ -12,9 +12,11 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/GeneralDataModule.h"
 #include "core/OpenDialog.h"
+#include "core/ProgramEnd.h"
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "library/AddToDatabaseWizardPages.h"
+#include "platform/dialogs.h"
 #include "platform/registry.h"
 
 namespace {
@@ -207,12 +209,14 @@ void TAddToDataBaseBaseForm::RunAdd() {
     return;
   running_ = true;
   cancelRequested_ = false;
+  cancelTaken_ = false;
+  stopSaid_ = false;
   SetControlsEnabled(false);
   library_->OnProgress = [this](const QString& Text, int Count) {
     AddToDatabaseFinilizeFrame1->StartStatus(Text, Count);
   };
   library_->OnStep = [this] { AddToDatabaseFinilizeFrame1->StepStatus(); };
-  library_->OnQueryCancel = [this] { return cancelRequested_; };
+  library_->OnQueryCancel = [this] { return cancelTaken_ = cancelRequested_; };
   const auto restore = qScopeGuard([this] {
     library_->OnProgress = nullptr;
     library_->OnStep = nullptr;
@@ -222,8 +226,15 @@ void TAddToDataBaseBaseForm::RunAdd() {
   });
   library_->AddFilesToVolume(files->VolumeID(), entries, files->CheckForDuplicatesCheckBox->isChecked());
   // A cancelled add keeps nothing and ends as a cancel; a finished one, also one that
-  // added nothing, as OK.
-  done_ = !cancelRequested_;
+  // added nothing (or was done before it saw the cancel), as OK.
+  done_ = !cancelTaken_;
+  if (cancelTaken_ && stopSaid_)
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Adding the files to the volume \"%1\" was stopped before it was done: none of the %2 files "
+                       "was added to the database.")
+            .arg(library_->GetVolumeName(files->LibraryID(), files->VolumeID()))
+            .arg(entries.size()),
+        platform::MsgType::Information, platform::MsgButton::OK);
 }
 
 void TAddToDataBaseBaseForm::KZRSpeedButton1Click() {
@@ -254,9 +265,11 @@ void TAddToDataBaseBaseForm::actRemoveExecute() {
 }
 
 void TAddToDataBaseBaseForm::reject() {
-  // Mid-add, Cancel (and closing the window) asks the add to stop; it keeps nothing.
+  // Mid-add, Cancel (and closing the window) asks the add to stop; it keeps nothing. A
+  // request to end the program rejects the assistant as Cancel would; its stop is said.
   if (running_) {
     cancelRequested_ = true;
+    if (ProgramEnd::Requested()) stopSaid_ = true;
     return;
   }
   TToolBaseForm::reject();
@@ -265,6 +278,7 @@ void TAddToDataBaseBaseForm::reject() {
 void TAddToDataBaseBaseForm::closeEvent(QCloseEvent* Event) {
   if (running_) {
     cancelRequested_ = true;
+    stopSaid_ = true;
     Event->ignore();
     return;
   }

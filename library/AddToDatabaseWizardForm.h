@@ -3,7 +3,8 @@
 // welcome, the files with the target volume, and the add itself. The last page runs
 // TVantorDataModule::AddFilesToVolume with a live status line and a Cancel button; every
 // other control is disabled meanwhile, so nothing re-enters the database mid-add. A
-// cancelled or failed add keeps none of its rows.
+// cancelled or failed add keeps none of its rows. Closing the window or a request to end the
+// program (core/ProgramEnd.h) mid-add stops it as Cancel does, and the assistant says so.
 //
 // Use: create it (or CreateWithFiles), optionally SetLibraryID/SetVolumeID, run it modally;
 // Accepted means the add ran. The "Select Library/Volume" button calls TargetChooser(),
@@ -92,6 +93,10 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
   bool done_ = false;
   bool running_ = false;
   bool cancelRequested_ = false;
+  bool cancelTaken_ = false;  // the add stopped on the cancel (it may have been done already)
+  // The stop came from the window's close or from a request to end the program, not from
+  // the user's Cancel: it is said once the add has stopped.
+  bool stopSaid_ = false;
   bool shown_ = false;
   qint64 presetLibraryID_ = 0;
   qint64 presetVolumeID_ = 0;

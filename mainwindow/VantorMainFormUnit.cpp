@@ -513,8 +513,9 @@ void TVantorMainForm::FormCreate() {
   HelpFile_ = TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("vantor2.chm");
   StartupLog->Log(QStringLiteral("Help"), QStringLiteral("Will bind help: ") + HelpFile_);
 
-  // A session end or a termination signal ends the event loop without closing the window:
-  // the window's state and the playlists are stored all the same.
+  // A session end or a termination signal ends the event loop without closing the window
+  // (once the command under way has ended, core/ProgramEnd.h): the window's state and the
+  // playlists are stored all the same, outside every command, dialog and wait.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
     if (!Closing_) FormClose();
   });

@@ -88,6 +88,9 @@ enum class FileWait {
   // Another save of the program's own (in another process, or another thread) has the turn in
   // the folder of the file to save (folder_turn.h): it writes a file there, to its end.
   Saving,
+  // The program's own look for files (whether each is there) has not reported back: a folder
+  // on a network that does not answer holds it for as long as it does not.
+  Looking,
 };
 
 // How the readers and writers of a file wait for another program. The default sleeps.
