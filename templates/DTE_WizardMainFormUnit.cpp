@@ -402,7 +402,9 @@ void TDTE_WizardMainForm::actCDDBExecute() {
 }
 
 void TDTE_WizardMainForm::actRevertExecute() {
-  if (Step >= 2 && Step - 2 < FileCount()) LoadCurrentPage();
+  if (Step < 2 || Step - 2 >= FileCount()) return;
+  Direction = 0;
+  LoadCurrentPage();
 }
 
 bool TDTE_WizardMainForm::ConfirmExit() {
@@ -526,7 +528,7 @@ void TDTE_WizardMainForm::ApplyTags() {
     if (TagPage) TagPage->FileName.clear();  // its page was saved before the finish
     PreviousStep = Step;
     Step = Page + 2;
-    Direction = 1;
+    Direction = 0;
     ShowStep();
     return;
   }
@@ -553,6 +555,7 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
         // saved again on what the file holds now, to be written below.
         if (TagPage) TagPage->FileName.clear();
         Step = Index + 2;
+        Direction = 0;
         LoadCurrentPage();
         QString Refusal;
         if (TagPage && TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal)) {
@@ -742,4 +745,7 @@ void TDTE_WizardMainForm::SetFieldSaved(const QString& Id) {
     if (TKZRSpeedButtonMaskEdit* BPM = TagPage->BPMField()) BPM->SetSaveField(true);
 }
 
-void TDTE_WizardMainForm::ReloadPage() { LoadCurrentPage(); }
+void TDTE_WizardMainForm::ReloadPage() {
+  Direction = 0;
+  LoadCurrentPage();
+}
