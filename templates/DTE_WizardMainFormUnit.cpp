@@ -546,7 +546,6 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
   const auto backTo = [&Page](int Index) {
     if (Page < 0 || Index < Page) Page = Index;
   };
-  QList<int> Again;
   for (const int Index : Report.Changed) {
     const QString FileName = Files.GetFileName(Index);
     switch (AskAboutChangedFile(FileName)) {
@@ -559,8 +558,15 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
         LoadCurrentPage();
         QString Refusal;
         if (TagPage && TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal)) {
-          Again << Index;
           Left_.remove(Index);
+          // What the user chose is done now, before the next question, not left to a later
+          // finish the user may never give: a file changed once more meanwhile is asked
+          // about again.
+          const TDTEApplyReport Done = CommitFiles({Index});
+          LastReport.Written << Done.Written;
+          LastReport.NotWritten << Done.NotWritten;
+          LastReport.Done += Done.Done;
+          if (const int More = ResolveChangedFiles(Done); More >= 0) backTo(More);
         } else {
           if (!Refusal.isEmpty())
             platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
@@ -580,15 +586,6 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
     }
   }
   if (TagPage) TagPage->FileName.clear();  // the last page loaded above is saved already
-  if (!Again.isEmpty()) {
-    // What the user chose is done now, not left to a later finish the user may never give:
-    // a file changed once more meanwhile is asked about again.
-    const TDTEApplyReport Done = CommitFiles(Again);
-    LastReport.Written << Done.Written;
-    LastReport.NotWritten << Done.NotWritten;
-    LastReport.Done += Done.Done;
-    if (const int More = ResolveChangedFiles(Done); More >= 0) backTo(More);
-  }
   return Page;
 }
 
