@@ -649,9 +649,8 @@ void TVantorMainForm::FirstActivation() {
 void TVantorMainForm::RestoreWindowPlacement() {
   // Nothing stored yet (the first start): the window stays where the window manager put
   // it, as any new window; the default position is no place the user chose.
-  const bool Stored = platform::Registry()
-                          .value(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Window Options"))
-                          .has_value();
+  const QString Key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
+  const bool Stored = platform::Registry().value(Key, QStringLiteral("Window Options")).has_value();
   const TWindowPlacement p = ParseWindowOptions(StandardDataModule_->RegVantor->GetWindowOptions());
   if (!p.AppliesGeometry()) {
     setWindowState(Qt::WindowMaximized);
