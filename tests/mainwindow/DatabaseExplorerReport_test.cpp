@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
@@ -173,6 +174,61 @@ TEST_F(DatabaseExplorerReport, ThePreviewOfALongReportShowsItInTheProgramsOwnWin
       EXPECT_TRUE(sheet.Row(sheet.RowCount() - 1).Cells.join(" ").contains("second.mp3"));
       EXPECT_EQ(sheet.ShowsHeaders(), html);
       SaveShot(preview, html ? "long_report_preview_html_end" : "long_report_preview_text_end");
+      preview->close();
+      QApplication::processEvents();
+    }
+  });
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// Counts the progress windows shown while it lives.
+class ProgressWindowsShown : public QObject {
+ public:
+  ProgressWindowsShown() { qApp->installEventFilter(this); }
+  ~ProgressWindowsShown() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && qobject_cast<TProgressFormEx*>(Watched)) ++count;
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
+// "Preview Report" of the long report without a desktop program for it: one progress
+// window from the click to the preview, never gone between the report's stages, and the
+// preview's own sheet is made in steps, the windows answering in the middle of it.
+TEST_F(DatabaseExplorerReport, ThePreviewIsBuiltUnderOneProgressWindowFromTheClickToThePreview) {
+  OpenOnLargeVolume();
+  RunReport([&](TBasicReportBaseForm& report) {
+    report.CacheFolder = out.path() + "/";
+    report.OpenFile = [](const QString&) { return false; };
+    for (QRadioButton* format : {report.TextRadioButton, report.HTMLRadioButton}) {
+      SCOPED_TRACE(format->text().toStdString());
+      format->click();
+      QStringList said;  // what the progress window says at every turn of events
+      QTimer watcher;
+      watcher.setInterval(0);
+      QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (TProgressFormEx* progress = ShownProgress())
+          said << progress->FilenameLabel->text() + u'|' + progress->FileCounterLabel->text();
+      });
+      ProgressWindowsShown shown;
+      watcher.start();
+      QTest::mouseClick(report.PreviewButton, Qt::LeftButton);
+      watcher.stop();
+      EXPECT_EQ(shown.count, 1) << "the progress window went between the stages: " << said.join("\n").toStdString();
+      const QRegularExpression midPreview("^Making the preview\\|Row (\\d+) of (\\d+)$");
+      bool inTheMiddle = false;
+      for (const QString& text : said) {
+        const QRegularExpressionMatch m = midPreview.match(text);
+        inTheMiddle = inTheMiddle || (m.hasMatch() && m.captured(1).toInt() > 0 && m.captured(1) != m.captured(2));
+      }
+      EXPECT_TRUE(inTheMiddle) << said.join("\n").toStdString();
+      TReportPreviewForm* preview = nullptr;
+      for (TReportPreviewForm* form : report.findChildren<TReportPreviewForm*>())
+        if (form->isVisible()) preview = form;
+      ASSERT_NE(preview, nullptr);
       preview->close();
       QApplication::processEvents();
     }
