@@ -37,6 +37,20 @@ namespace {
 
 constexpr int kRecords = 1500;
 
+// Counts the progress windows shown while it lives.
+class ProgressWindowsShown : public QObject {
+ public:
+  ProgressWindowsShown() { qApp->installEventFilter(this); }
+  ~ProgressWindowsShown() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && qobject_cast<TProgressFormEx*>(Watched)) ++count;
+    return QObject::eventFilter(Watched, Event);
+  }
+};
+
 class DatabaseExplorerReport : public MainWindow {
  protected:
   void SetUp() override {
@@ -147,58 +161,10 @@ TEST_F(DatabaseExplorerReport, ALongBuildShowsProgressAndItsCancelLeavesNoReport
 
 // Without a desktop program for the file, "Preview Report" shows the long report in the
 // program's own window: from its first row, the header in sight, and scrolled to its end
-// the last rows.
+// the last rows. One progress window stands from the click to the preview, never gone
+// between the report's stages, and the preview's own sheet is made in steps, the windows
+// answering in the middle of it.
 TEST_F(DatabaseExplorerReport, ThePreviewOfALongReportShowsItInTheProgramsOwnWindow) {
-  OpenOnLargeVolume();
-  RunReport([&](TBasicReportBaseForm& report) {
-    report.CacheFolder = out.path() + "/";
-    report.OpenFile = [](const QString&) { return false; };
-    for (QRadioButton* format : {report.TextRadioButton, report.HTMLRadioButton}) {
-      SCOPED_TRACE(format->text().toStdString());
-      format->click();
-      QTest::mouseClick(report.PreviewButton, Qt::LeftButton);
-      TReportPreviewForm* preview = nullptr;
-      for (TReportPreviewForm* shown : report.findChildren<TReportPreviewForm*>())
-        if (shown->isVisible()) preview = shown;
-      ASSERT_NE(preview, nullptr);
-      TReportSheetView* sheetView = preview->PreviewSheet;
-      const TReportSheet& sheet = sheetView->Sheet();
-      const bool html = format == report.HTMLRadioButton;
-      // Text: the header line and its underline come first; HTML: the header is a row of its own.
-      EXPECT_EQ(sheet.RowCount(), kRecords + 2 + 3 + 150 + (html ? 0 : 2));
-      EXPECT_EQ(sheetView->FirstVisibleRow(), 0);
-      sheetView->verticalScrollBar()->setValue(sheetView->verticalScrollBar()->maximum());
-      QApplication::processEvents();
-      EXPECT_EQ(sheetView->FirstVisibleRow() + sheetView->VisibleRowCount(), sheet.RowCount());
-      // The report runs by folder: the records' folders under "a-shelf", then the files' "music".
-      EXPECT_TRUE(sheet.Row(sheet.RowCount() - 1).Cells.join(" ").contains("second.mp3"));
-      EXPECT_EQ(sheet.ShowsHeaders(), html);
-      SaveShot(preview, html ? "long_report_preview_html_end" : "long_report_preview_text_end");
-      preview->close();
-      QApplication::processEvents();
-    }
-  });
-  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
-}
-
-// Counts the progress windows shown while it lives.
-class ProgressWindowsShown : public QObject {
- public:
-  ProgressWindowsShown() { qApp->installEventFilter(this); }
-  ~ProgressWindowsShown() override { qApp->removeEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Show && qobject_cast<TProgressFormEx*>(Watched)) ++count;
-    return QObject::eventFilter(Watched, Event);
-  }
-};
-
-// "Preview Report" of the long report without a desktop program for it: one progress
-// window from the click to the preview, never gone between the report's stages, and the
-// preview's own sheet is made in steps, the windows answering in the middle of it.
-TEST_F(DatabaseExplorerReport, ThePreviewIsBuiltUnderOneProgressWindowFromTheClickToThePreview) {
   OpenOnLargeVolume();
   RunReport([&](TBasicReportBaseForm& report) {
     report.CacheFolder = out.path() + "/";
@@ -226,9 +192,22 @@ TEST_F(DatabaseExplorerReport, ThePreviewIsBuiltUnderOneProgressWindowFromTheCli
       }
       EXPECT_TRUE(inTheMiddle) << said.join("\n").toStdString();
       TReportPreviewForm* preview = nullptr;
-      for (TReportPreviewForm* form : report.findChildren<TReportPreviewForm*>())
-        if (form->isVisible()) preview = form;
+      for (TReportPreviewForm* shown : report.findChildren<TReportPreviewForm*>())
+        if (shown->isVisible()) preview = shown;
       ASSERT_NE(preview, nullptr);
+      TReportSheetView* sheetView = preview->PreviewSheet;
+      const TReportSheet& sheet = sheetView->Sheet();
+      const bool html = format == report.HTMLRadioButton;
+      // Text: the header line and its underline come first; HTML: the header is a row of its own.
+      EXPECT_EQ(sheet.RowCount(), kRecords + 2 + 3 + 150 + (html ? 0 : 2));
+      EXPECT_EQ(sheetView->FirstVisibleRow(), 0);
+      sheetView->verticalScrollBar()->setValue(sheetView->verticalScrollBar()->maximum());
+      QApplication::processEvents();
+      EXPECT_EQ(sheetView->FirstVisibleRow() + sheetView->VisibleRowCount(), sheet.RowCount());
+      // The report runs by folder: the records' folders under "a-shelf", then the files' "music".
+      EXPECT_TRUE(sheet.Row(sheet.RowCount() - 1).Cells.join(" ").contains("second.mp3"));
+      EXPECT_EQ(sheet.ShowsHeaders(), html);
+      SaveShot(preview, html ? "long_report_preview_html_end" : "long_report_preview_text_end");
       preview->close();
       QApplication::processEvents();
     }
