@@ -121,6 +121,19 @@ void KeepOnScreen(QMessageBox& box) {
   scroll->setFocusPolicy(Qt::NoFocus);
 }
 
+// A box with a short text ("No files loaded") is laid out narrower than its title, which the
+// window manager's title bar then cuts ("Inf... ion"): its buttons' row, which spans the box,
+// is made at least as wide as the whole title needs, as far as the screen allows.
+void FitTitle(QMessageBox& box) {
+  auto* buttonBox = box.findChild<QDialogButtonBox*>();
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  if (!buttonBox || !box.layout() || !screen) return;
+  const QMargins margins = box.layout()->contentsMargins();
+  const int widest = screen->availableGeometry().width() - kFrameAllowance.width();
+  const int needed = std::min(QtDialogs::WidthForCaption(box), widest) - margins.left() - margins.right();
+  buttonBox->setMinimumWidth(std::max(buttonBox->minimumWidth(), needed));
+}
+
 // Runs the box and tells which of the seam's buttons was pressed; None when the box was
 // closed without pressing one.
 MsgButton RunBox(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, MsgButton>>& buttons) {
@@ -149,6 +162,7 @@ void QtDialogs::ShowMessage(const QString& text) {
   if (ProgramEnd::KeepToTell(text, platform::MsgType::Information, platform::MsgButton::OK)) return;
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), platform::withLineFeeds(text),
                   QMessageBox::Ok);
+  FitTitle(box);
   KeepOnScreen(box);
   box.exec();
 }
@@ -165,6 +179,7 @@ MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, pla
     added.emplace_back(widget, button);
   }
   if (added.empty()) added.emplace_back(box.addButton(QMessageBox::Ok), MsgButton::OK);
+  FitTitle(box);
   KeepOnScreen(box);
   return RunBox(box, added);
 }

@@ -105,6 +105,10 @@ class TVantorDataModule : public QObject {
   // "file: reason" of every file the last add or synchronisation could not read (and so
   // left out); the runs name them in one box when they end.
   QStringList UnreadFiles;
+  // What the reads of the files the last add or synchronisation did add met (a tag's broken
+  // frames), one text per file; the runs tell them under a heading of their own, so no file
+  // added is taken for one left out.
+  QStringList AddedWithErrors;
   bool CompactOnExit = false;
   // The open library file cannot be written (said once when it is opened; never compacted).
   bool ReadOnly = false;
@@ -244,6 +248,8 @@ class TVantorDataModule : public QObject {
   void StepAndCheckCancel();
   // Heading, then the first entries of a list of files, one a line.
   static QString FileListText(const QString& Heading, const QStringList& Entries);
+  // AddedWithErrors under its heading; empty when there are none.
+  QString ReadErrorsText() const;
 
   QObject* OwnerForm;
   QString PictureExportFolder;  // told to the user once the upgrade that filled it is kept

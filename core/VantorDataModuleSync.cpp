@@ -50,6 +50,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
   QList<qint64> missing;
   QStringList unread;  // "file: reason" of every record that could not be re-read
   UnreadFiles.clear();
+  AddedWithErrors.clear();
   bool stopped = false;
   for (int i = 0; i < int(rows.size()); ++i) {
     NotifyProgress(OnProgressIndex, i, QString());
@@ -129,7 +130,9 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
       InsertFileRecords(newFiles, VolumeID);
       t.commit();
     } catch (const TVantorAddCancelled&) {
+      AddedWithErrors.clear();  // rolled back: none of them was added
     } catch (const std::exception& e) {
+      AddedWithErrors.clear();
       const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
       platform::dialogs().MessageDlg(
           QStringLiteral("An error occurred while adding the new files\rThe transaction will be rolled back\r\r"
@@ -149,8 +152,11 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
         unread);
   if (!UnreadFiles.isEmpty())
     sections << FileListText(QStringLiteral("These new files could not be read and were not added:"), UnreadFiles);
+  if (!AddedWithErrors.isEmpty()) sections << ReadErrorsText();
   if (!sections.isEmpty())
-    platform::dialogs().MessageDlg(sections.join(QStringLiteral("\r\r")), platform::MsgType::Error,
+    platform::dialogs().MessageDlg(sections.join(QStringLiteral("\r\r")),
+                                   unread.isEmpty() && UnreadFiles.isEmpty() ? platform::MsgType::Information
+                                                                             : platform::MsgType::Error,
                                    platform::MsgButton::OK);
   Connection->execute(QStringLiteral("UPDATE tblAliases SET sync_timestamp = ? WHERE alias_id = ?"),
                       {TDateClass::GetTodayInt(), VolumeID});

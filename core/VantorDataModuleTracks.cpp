@@ -37,6 +37,12 @@ QString TVantorDataModule::FileListText(const QString& Heading, const QStringLis
   return Heading + QStringLiteral("\r\r") + ListedForMessage(Entries);
 }
 
+QString TVantorDataModule::ReadErrorsText() const {
+  if (AddedWithErrors.isEmpty()) return {};
+  return QStringLiteral("These files were added, but parts of their tags could not be read:\r\r") +
+         platform::listedForMessage(AddedWithErrors, platform::CommandReport::Listed, QStringLiteral("\r\r"));
+}
+
 void TVantorDataModule::StepAndCheckCancel() {
   if (OnQueryCancel && OnQueryCancel()) throw TVantorAddCancelled();
 }
@@ -81,12 +87,21 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
     skip.insert(name);
     CurrentFileName = name;
     // The file is read before anything is written; its row and mix entries go in together.
-    // A file that cannot be read makes no blank record: the run names it instead.
-    if (const QString reason = LoadForRecord(file, name); !reason.isEmpty()) {
+    // A file that cannot be read makes no blank record: the run names it instead, and what
+    // else its read met is no matter of the library's.
+    QString reason, met;
+    {
+      platform::CommandReport read;
+      reason = LoadForRecord(file, name);
+      met = read.text();
+      read.drop();
+    }
+    if (!reason.isEmpty()) {
       UnreadFiles << name + QStringLiteral(": ") + reason;
     } else {
       InsertTrackRecord(VolumeID, name, file);
       ++InsertedCount;
+      if (!met.isEmpty()) AddedWithErrors << met;
     }
     StepAndCheckCancel();
   }
@@ -99,6 +114,7 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
   platform::CommandReport Told;
   InsertedCount = 0;
   UnreadFiles.clear();
+  AddedWithErrors.clear();
   Zone = platform::LocalZone();
   try {
     QStringList known;
@@ -121,9 +137,13 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
     return false;
   }
   if (OnProgress) OnProgress(QStringLiteral("Commiting database changes. Please wait."), -1);
+  QStringList sections;
   if (!UnreadFiles.isEmpty())
-    Told.setOutcome(FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles),
-                    platform::MsgType::Warning);
+    sections << FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles);
+  if (!AddedWithErrors.isEmpty()) sections << ReadErrorsText();
+  if (!sections.isEmpty())
+    Told.setOutcome(sections.join(QStringLiteral("\r\r")),
+                    UnreadFiles.isEmpty() ? platform::MsgType::Information : platform::MsgType::Warning);
   return InsertedCount > 0;
 }
 

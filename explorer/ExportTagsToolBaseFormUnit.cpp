@@ -1,6 +1,7 @@
 #include "explorer/ExportTagsToolBaseFormUnit.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "core/ProgressKinds.h"
 #include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
+#include "platform/dialogs.h"
 
 TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ExportTagsToolBaseForm"));
@@ -23,7 +25,7 @@ TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   auto* DestLabel = new QLabel(QStringLiteral("&Destination folder:"), Content);
   DestEdit = new QLineEdit(Content);
   DestEdit->setObjectName(QStringLiteral("DestEdit"));
-  DestEdit->setReadOnly(true);
+  // The folder is typed or chosen with the button beside it.
   DestLabel->setBuddy(DestEdit);
   SpeedButton1 = new TKZRSpeedButton(Content);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -59,6 +61,8 @@ TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(SpeedButton1, &TKZRSpeedButton::OnClick, this, &TExportTagsToolBaseForm::SpeedButton1Click);
+  connect(DestEdit, &QLineEdit::textChanged, this,
+          [this](const QString& Text) { OKButton->setEnabled(!Text.trimmed().isEmpty()); });
 
   TFirstInstance<TExportTagsToolBaseForm>::Register(this);
 }
@@ -79,9 +83,20 @@ void TExportTagsToolBaseForm::SpeedButton1Click() {
 }
 
 void TExportTagsToolBaseForm::done(int Result) {
-  if (Result == QDialog::Accepted && !DestEdit->text().isEmpty()) {
+  QString Folder = DestEdit->text().trimmed();
+  if (Result == QDialog::Accepted && !Folder.isEmpty()) {
+    // A typed folder must be there, named by its whole path: the dialog stays open to mend it.
+    if (const QFileInfo Info(Folder); !Info.isAbsolute() || !Info.isDir()) {
+      platform::dialogs().MessageDlg(
+          QStringLiteral("The folder %1 does not exist.\r\rType its whole path, or choose it with the button beside it.")
+              .arg(Folder),
+          platform::MsgType::Warning, platform::MsgButton::OK);
+      DestEdit->setFocus();
+      return;
+    }
+    if (!Folder.endsWith(u'/')) Folder += u'/';
     ProgressScope Progress(GeneralDataModule, ProgressKind::SavingTags, int(Files_.size()));
-    Written = ExportStoredTags(Files_, DestEdit->text(), ID31CheckBox->isChecked(), ID32CheckBox->isChecked(),
+    Written = ExportStoredTags(Files_, Folder, ID31CheckBox->isChecked(), ID32CheckBox->isChecked(),
                                WriteID3v24,
                                [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });
   }

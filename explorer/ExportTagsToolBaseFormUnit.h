@@ -1,6 +1,7 @@
 #pragma once
 // "Export Tags": writes the stored ID3v1 and ID3v2 tag files of the selected files into one
-// destination folder. The work runs when the dialog closes with OK.
+// destination folder, typed (its whole path) or chosen with the button beside it. The work
+// runs when the dialog closes with OK; a folder that is not there keeps the dialog open.
 
 #include <QStringList>
 #include <functional>

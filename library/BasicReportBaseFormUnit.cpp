@@ -317,46 +317,66 @@ void TBasicReportBaseForm::PreviewButtonClick() {
   const int Mode = GetMode();
   const QString FileName =
       CacheFolder + QStringLiteral("~brep.%1").arg(Mode == TKZRBasicReport::mdText ? QStringLiteral("txt") : QStringLiteral("html"));
-  if (!CreateReport(FileName, Mode, TReportTarget::OwnFile)) return;
-  if (OpenFile && OpenFile(FileName)) return;
-  // Without a desktop program for the file the report is shown here, never not at all.
-  std::unique_ptr<TReportSheet> Sheet = report_->Sheet(Columns(), Mode);
+  const TChoices Chosen = TakeChoices();
+  std::unique_ptr<TReportSheet> Sheet;
   {
+    // One progress window from the click to the preview: it stays up between the stages.
     TReportRun Run(*this);
-    if (!Sheet->Layout(nullptr, Run.Stage(QStringLiteral("Laying out the report")))) return;
+    if (!BuildReport(Run, Chosen, FileName, Mode, TReportTarget::OwnFile)) return;
+    if (OpenFile && OpenFile(FileName)) return;
+    // Without a desktop program for the file the report is shown here, never not at all.
+    Sheet = report_->Sheet(Chosen.Columns, Mode, Run.Stage(QStringLiteral("Making the preview")));
+    if (!Sheet || !Sheet->Layout(nullptr, Run.Stage(QStringLiteral("Laying out the report")))) return;
   }
   ShowReportPreview(this, FileName, std::move(Sheet));
 }
 
 bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TReportTarget Target) {
-  // Every choice is taken before the build: the controls wait while it runs.
-  const QList<TReportColumn> Chosen = Columns();
-  const bool Exclude = ExcludeNameCheckBox->isChecked() && ExcludeNameCheckBox->isEnabled();
-  const bool Libraries = LibrariesCheckBox->isChecked() && LibrariesCheckBox->isEnabled();
-  const bool Volumes = VolumesCheckBox->isChecked() && VolumesCheckBox->isEnabled();
+  const TChoices Chosen = TakeChoices();
+  TReportRun Run(*this);
+  return BuildReport(Run, Chosen, FileName, Mode, Target);
+}
+
+TBasicReportBaseForm::TChoices TBasicReportBaseForm::TakeChoices() {
   report_->SetSeparator(TextSeparatorEdit->text());
   report_->SetLibraryColor(ColorEdits[0]->HTMLColor());
   report_->SetVolumeColor(ColorEdits[1]->HTMLColor());
   report_->SetFolderColor(ColorEdits[2]->HTMLColor());
   report_->SetFileColor(ColorEdits[3]->HTMLColor());
-  TReportRun Run(*this);
+  // A box the view does not offer (greyed) counts as not ticked.
+  const auto ticked = [](const QCheckBox* Box) { return Box->isChecked() && Box->isEnabled(); };
+  return {Columns(),
+          ticked(LibrariesCheckBox),
+          ticked(VolumesCheckBox),
+          FoldersCheckBox->isChecked(),
+          FileNamesCheckBox->isChecked(),
+          ticked(ExcludeNameCheckBox),
+          HTMLBorderCheckBox->isChecked(),
+          HeaderCheckBox->isChecked()};
+}
+
+bool TBasicReportBaseForm::BuildReport(TReportRun& Run, const TChoices& Chosen, const QString& FileName, int Mode,
+                                       TReportTarget Target) {
   if (list_ && !report_->LoadFromContainer(*list_, Run.Stage(QStringLiteral("Reading the list")))) return false;
-  report_->BuildRows(Libraries, Volumes, FoldersCheckBox->isChecked(), FileNamesCheckBox->isChecked(), Mode, Exclude,
-                     HTMLBorderCheckBox->isChecked(), HeaderCheckBox->isChecked());
+  if (!report_->BuildRows(Chosen.Libraries, Chosen.Volumes, Chosen.Folders, Chosen.Filenames, Mode, Chosen.Exclude,
+                          Chosen.Border, Chosen.Headers, Run.Stage(QStringLiteral("Arranging the rows"))))
+    return false;
   QString Error;
   platform::SaveNotes Notes;
   bool Written = false;
   if (IsPdfReportName(FileName)) {
     // Printed from the report's sheet, page by page: laying out a rich-text table of
     // thousands of rows takes half a minute and more.
-    Written = SaveReportPdf(FileName, *report_->Sheet(Chosen, Mode), Run.Stage(QStringLiteral("Printing the report")),
-                            &Error, Target, &Notes);
+    const std::unique_ptr<TReportSheet> Sheet =
+        report_->Sheet(Chosen.Columns, Mode, Run.Stage(QStringLiteral("Making the pages")));
+    if (!Sheet) return false;
+    Written = SaveReportPdf(FileName, *Sheet, Run.Stage(QStringLiteral("Printing the report")), &Error, Target, &Notes);
     if (Run.Stopped()) return false;
   } else {
     QStringList Lines;
     const TReportStep Step = Run.Stage(QStringLiteral("Writing the report"));
-    if (Mode == TKZRBasicReport::mdText && !report_->WriteText(Lines, Chosen, Step)) return false;
-    if (Mode == TKZRBasicReport::mdHTML && !report_->WriteHTML(Lines, Chosen, Step)) return false;
+    if (Mode == TKZRBasicReport::mdText && !report_->WriteText(Lines, Chosen.Columns, Step)) return false;
+    if (Mode == TKZRBasicReport::mdHTML && !report_->WriteHTML(Lines, Chosen.Columns, Step)) return false;
     Written = SaveReportLines(FileName, Lines,
                               Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text, &Error, Target,
                               &Notes);

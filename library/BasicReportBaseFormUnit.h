@@ -98,6 +98,15 @@ class TBasicReportBaseForm : public TReportToolForm {
  private:
   void SaveSettings();
   void MoveSelected(int By);
+  // What the report shows, as the controls say before a build (they wait while it runs).
+  struct TChoices {
+    QList<TReportColumn> Columns;
+    bool Libraries, Volumes, Folders, Filenames, Exclude, Border, Headers;
+  };
+  // The choices, the separator and the colours handed to the report.
+  TChoices TakeChoices();
+  // CreateReport's work under Run, which may be the progress window of a longer build.
+  bool BuildReport(TReportRun& Run, const TChoices& Chosen, const QString& FileName, int Mode, TReportTarget Target);
 
   int viewKind_;
   TKZRContainer* list_;

@@ -214,8 +214,8 @@ bool TKZRBasicReport::LoadFromContainer(TKZRContainer& Container, const TReportS
   return ReportStepGoesOn(Step, Total, Total);
 }
 
-void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool Filenames, int Mode, bool Exclude,
-                                bool Border, bool Headers) {
+bool TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool Filenames, int Mode, bool Exclude,
+                                bool Border, bool Headers, const TReportStep& Step) {
   const QString Unit = Mode == mdText ? QStringLiteral("  ") : Mode == mdHTML ? QStringLiteral("&nbsp;&nbsp;") : QString();
   const QString VolumeIndent = Unit;
   const QString FolderIndent = Unit + (Volumes ? Unit : QString());
@@ -229,6 +229,10 @@ void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool
   widths_[kName] = 4;
   for (const TColumnKind& Column : kColumns) widths_[std::size_t(Column.Text)] = Column.StartWidth;
 
+  int Total = 0, Done = 0;
+  for (const TListCollectionItem& Library : tree_.Items)
+    for (const TListAliasItem& Volume : Library.Items)
+      for (const TListPathItem& Folder : Volume.Items) Total += int(Folder.Items.size());
   for (const TListCollectionItem& Library : tree_.Items) {
     if (Libraries) rows_.push_back(GroupRow(0, QString(), Library.Name, TTotals::Below(Library)));
     for (const TListAliasItem& Volume : Library.Items) {
@@ -237,6 +241,7 @@ void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool
         if (Folders) rows_.push_back(GroupRow(2, FolderIndent, Folder.Name, TTotals::Below(Folder)));
         if (!Filenames) continue;
         for (const TListFileItem& File : Folder.Items) {
+          if (Done++ % kReportRowsPerStep == 0 && !ReportStepGoesOn(Step, Done - 1, Total)) return false;
           TReportItem Row;
           Row.Level = 3;
           Row.Indent = FileIndent;
@@ -255,6 +260,7 @@ void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool
   }
   for (int Fixed : {kVolumes, kFolders, kFiles, kSize, kLength, kBitrate}) widths_[std::size_t(Fixed)] = 10;
   widths_[kTag + rtBPM] = 8;
+  return ReportStepGoesOn(Step, Total, Total);
 }
 
 QString TKZRBasicReport::GetColumnValue(const QString& Caption, const TReportItem& Row, bool& RightAligned) const {
@@ -371,12 +377,13 @@ bool TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& 
   return ReportStepGoesOn(Step, Total, Total);
 }
 
-std::unique_ptr<TReportSheet> TKZRBasicReport::Sheet(const QList<TReportColumn>& Columns, int Mode) const {
+std::unique_ptr<TReportSheet> TKZRBasicReport::Sheet(const QList<TReportColumn>& Columns, int Mode,
+                                                     const TReportStep& Step) const {
   if (Mode != mdHTML) {
     auto Sheet = std::make_unique<TReportSheet>(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Sheet->SetColumns({QString()}, {false}, false);
     QStringList Lines;
-    if (Mode == mdText) WriteText(Lines, Columns);
+    if (Mode == mdText && !WriteText(Lines, Columns, Step)) return nullptr;
     for (const QString& Line : Lines) Sheet->AddRow({{Line}, QColor()});
     return Sheet;
   }
@@ -402,12 +409,16 @@ std::unique_ptr<TReportSheet> TKZRBasicReport::Sheet(const QList<TReportColumn>&
   Sheet->SetColumns(Headers, Right, headers_);
   Sheet->SetGrid(border_);
   const QString Space(1, QChar::Nbsp);
-  for (const TReportItem& Row : rows_) {
+  const int Total = int(rows_.size());
+  for (int Done = 0; Done < Total; ++Done) {
+    if (Done % kReportRowsPerStep == 0 && !ReportStepGoesOn(Step, Done, Total)) return nullptr;
+    const TReportItem& Row = rows_[std::size_t(Done)];
     TReportSheetRow Cells;
     Cells.Background = QColor(RowColor(Row.Level));
     if (!exclude_) Cells.Cells << QString(Row.Indent).replace(QStringLiteral("&nbsp;"), Space) + Row.Texts[kName];
     for (const TColumnKind* Column : Shown) Cells.Cells << (Column ? Row.Texts[std::size_t(Column->Text)] : QString());
     Sheet->AddRow(std::move(Cells));
   }
+  if (!ReportStepGoesOn(Step, Total, Total)) return nullptr;
   return Sheet;
 }

@@ -99,8 +99,9 @@ class TKZRBasicReport {
   void AddFile(const QString& Library, const QString& Volume, const QString& Folder, const TListFileItem& File);
   const TListCollectionItems& Tree() const { return tree_; }
 
-  void BuildRows(bool Libraries, bool Volumes, bool Folders, bool Filenames, int Mode, bool Exclude, bool Border,
-                 bool Headers);
+  // False when Step stopped it (the rows are then incomplete).
+  bool BuildRows(bool Libraries, bool Volumes, bool Folders, bool Filenames, int Mode, bool Exclude, bool Border,
+                 bool Headers, const TReportStep& Step = {});
   const std::vector<TReportItem>& Rows() const { return rows_; }
 
   void SetSeparator(const QString& Text) { separator_ = Text; }
@@ -114,8 +115,9 @@ class TKZRBasicReport {
   bool WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns, const TReportStep& Step = {}) const;
   // The report as a sheet, for a PDF and the preview: in Text mode its lines in a fixed
   // font, in HTML mode its table as the page shows it (the page's font, the header row in
-  // bold, the rows' colours, the border).
-  std::unique_ptr<TReportSheet> Sheet(const QList<TReportColumn>& Columns, int Mode) const;
+  // bold, the rows' colours, the border). Null when Step stopped it.
+  std::unique_ptr<TReportSheet> Sheet(const QList<TReportColumn>& Columns, int Mode,
+                                      const TReportStep& Step = {}) const;
 
   // The value of a column on a row, unescaped, and whether it is right-aligned.
   QString GetColumnValue(const QString& Caption, const TReportItem& Row, bool& RightAligned) const;

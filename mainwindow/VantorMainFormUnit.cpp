@@ -648,6 +648,10 @@ void TVantorMainForm::FirstActivation() {
 }
 
 void TVantorMainForm::RestoreWindowPlacement() {
+  // Nothing stored yet (the first start): the window stays where the window manager put
+  // it, as any new window; the default position is no place the user chose.
+  const QString Key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
+  const bool Stored = platform::Registry().value(Key, QStringLiteral("Window Options")).has_value();
   const TWindowPlacement p = ParseWindowOptions(StandardDataModule_->RegVantor->GetWindowOptions());
   if (!p.AppliesGeometry()) {
     setWindowState(Qt::WindowMaximized);
@@ -657,7 +661,7 @@ void TVantorMainForm::RestoreWindowPlacement() {
   resize(p.Width, p.Height);
   // The stored position is the frame's, title bar included. The first activation comes
   // right after the window is shown, mostly before the window manager has framed it.
-  TFramePlacement::Place(this, QPoint(p.Left, p.Top));
+  if (Stored) TFramePlacement::Place(this, QPoint(p.Left, p.Top));
 }
 
 void TVantorMainForm::WidenForToolBars() {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ScreenFit.h"
+#include "core/OffThreadWork.h"
 #include "core/UserInterface.h"
 #include "online/CDBurnerWidgets.h"
 #include "platform/dialogs.h"
@@ -79,23 +80,47 @@ TCDB_BurnProgressForm::TCDB_BurnProgressForm(QWidget* Parent) : QDialog(Parent) 
 
 TCDB_BurnProgressForm::~TCDB_BurnProgressForm() = default;
 
-bool TCDB_BurnProgressForm::Start(const platform::burner::BurnOptions& Options) {
+void TCDB_BurnProgressForm::Start(const platform::burner::BurnOptions& Options) {
   simulated_ = Options.Simulate;
   SpeedLabel->setText(Options.SpeedFactor > 0 ? QStringLiteral("%1x").arg(Options.SpeedFactor) : QStringLiteral("Max"));
-  ProgressLabel->setText(QStringLiteral("Burning files..."));
+  // Building the image walks every file of the selection, and the drive may be slow to
+  // answer: that runs off the window's thread, which shows the window meanwhile.
+  ProgressLabel->setText(QStringLiteral("Preparing the disc image..."));
   AbortButton->setEnabled(true);
-  auto Burn = std::make_unique<platform::burner::Burn>();
-  QString Error;
-  if (!Burn->Start(Options, Error)) {
+  BurnProgressBar->setRange(0, 0);
+  outcome_ = BurnState::Failed;
+  preparing_ = true;
+  abortAsked_ = false;
+  ended_ = false;
+  struct TStart {
+    std::shared_ptr<platform::burner::Burn> Burn;
+    QString Error;
+  };
+  auto Burn = std::make_shared<platform::burner::Burn>();
+  RunOffThread<TStart>(
+      this,
+      [Burn, Options]() {
+        QString Error;
+        return Burn->Start(Options, Error) ? TStart{Burn, {}} : TStart{{}, Error};
+      },
+      [this](const TStart& Result) { Started(Result.Burn, Result.Error); });
+}
+
+void TCDB_BurnProgressForm::Started(const std::shared_ptr<platform::burner::Burn>& Burn, const QString& Error) {
+  preparing_ = false;
+  if (!Burn) {
     outcome_ = BurnState::Failed;
+    ended_ = true;
     message(QStringLiteral("Error while burning CD!\n\n") + Error, platform::MsgType::Error);
-    return false;
+    QDialog::reject();
+    return;
   }
-  burn_ = std::move(Burn);
+  burn_ = Burn;
+  ProgressLabel->setText(QStringLiteral("Burning files..."));
   BurnProgressBar->setRange(0, clampedInt(burn_->ImageSize() / SectorBytes));
   BurnProgressBar->setValue(0);
   BurnTimer->start();
-  return true;
+  if (abortAsked_) AbortButtonClick();
 }
 
 void TCDB_BurnProgressForm::BurnTimerTimer() {
@@ -113,6 +138,7 @@ void TCDB_BurnProgressForm::WriteDone(const platform::burner::BurnStatus& Status
   BurnTimer->stop();
   burn_.reset();
   outcome_ = Status.State;
+  ended_ = true;
   if (Status.State == BurnState::Done) {
     // The last poll may have come before the last bytes: a finished burn shows all of them.
     BurnProgressBar->setValue(BurnProgressBar->maximum());
@@ -127,19 +153,29 @@ void TCDB_BurnProgressForm::WriteDone(const platform::burner::BurnStatus& Status
 }
 
 void TCDB_BurnProgressForm::AbortButtonClick() {
-  if (!burn_) return;
+  if (!Burning()) return;
   AbortButton->setEnabled(false);
   ProgressLabel->setText(QStringLiteral("Aborting..."));
-  burn_->Abort();
+  // A burn still starting is aborted once it has started.
+  abortAsked_ = true;
+  if (burn_) burn_->Abort();
 }
 
-// Escape and the close box do nothing while the burn runs: Abort ends it.
+// Escape and the close box do nothing while the burn starts or runs: Abort ends it.
 void TCDB_BurnProgressForm::reject() {
-  if (!burn_) QDialog::reject();
+  if (!Burning()) QDialog::reject();
+}
+
+void TCDB_BurnProgressForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (ended_)
+    QMetaObject::invokeMethod(
+        this, [this] { done(outcome_ == BurnState::Done ? QDialog::Accepted : QDialog::Rejected); },
+        Qt::QueuedConnection);
 }
 
 void TCDB_BurnProgressForm::closeEvent(QCloseEvent* Event) {
-  if (burn_)
+  if (Burning())
     Event->ignore();
   else
     QDialog::closeEvent(Event);

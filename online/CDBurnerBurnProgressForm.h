@@ -1,6 +1,8 @@
 #pragma once
-// "Burn Progress": runs one burn and shows it. Start builds the image and starts writing
-// (or reports why it cannot); the wizard then shows the window modally. BurnTimer polls
+// "Burn Progress": runs one burn and shows it. Start has the image built and the writing
+// started off the window's thread, the window saying so meanwhile; the wizard shows the
+// window modally at once. A burn that cannot start is reported ("Error while burning CD!"
+// with why) and the window closes itself, rejected. BurnTimer polls
 // the burn every 500 ms into the bars; when the burn has finished the outcome is shown
 // ("Burn done without errors!", or "BURN ERROR: " with the reason, an abort included)
 // and the window closes itself: accepted after a successful burn, rejected otherwise.
@@ -22,9 +24,10 @@ class TCDB_BurnProgressForm : public QDialog {
   explicit TCDB_BurnProgressForm(QWidget* Parent = nullptr);
   ~TCDB_BurnProgressForm() override;
 
-  // False after "Error while burning CD!" when the burn cannot start.
-  bool Start(const platform::burner::BurnOptions& Options);
-  bool Burning() const { return burn_ != nullptr; }
+  // Begins the burn's start; its end comes through the event loop. Abort meanwhile aborts
+  // the burn as soon as it has started.
+  void Start(const platform::burner::BurnOptions& Options);
+  bool Burning() const { return burn_ != nullptr || preparing_; }
   // The last burn's end.
   platform::burner::BurnState Outcome() const { return outcome_; }
 
@@ -42,10 +45,17 @@ class TCDB_BurnProgressForm : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  // A burn that ended (or could not start) before the window was shown closes it at once.
+  void showEvent(QShowEvent* Event) override;
 
  private:
   void WriteDone(const platform::burner::BurnStatus& Status);
-  std::unique_ptr<platform::burner::Burn> burn_;
+  // The start's end: the burn under way, or why it could not start.
+  void Started(const std::shared_ptr<platform::burner::Burn>& Burn, const QString& Error);
+  std::shared_ptr<platform::burner::Burn> burn_;
+  bool preparing_ = false;
+  bool abortAsked_ = false;
+  bool ended_ = false;
   bool simulated_ = false;
   platform::burner::BurnState outcome_ = platform::burner::BurnState::Failed;
 };

@@ -153,7 +153,7 @@ void TCDB_WizardMainForm::Finish() {
     errorBox(NoBurnerText);
     return;
   }
-  if (!BurnProgressForm->Start(BurnFrame->Options(WorkFrame->Mode()))) return;
+  BurnProgressForm->Start(BurnFrame->Options(WorkFrame->Mode()));
   RunModal(*BurnProgressForm);
   if (BurnProgressForm->Outcome() == platform::burner::BurnState::Done) accept();
 }

@@ -235,16 +235,19 @@ void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOp
   const int OtherTotal = Ogg ? Source.GetUnifiedTrackCount() : 0;
   const bool Lock1 = T->Locked1();
   const bool Lock2 = T->Locked2();
-  if (Options.AutoIncTrack && !Options.FirstPage) {
+  const bool Saved = HasCachedID3v2 || HasCachedID3v1;
+  if (Options.AutoIncTrack && !Options.FirstPage && (Options.Direction != 0 || !Saved)) {
     // A locked part only counts as changed; the unlocked number follows the previous page.
     // The field still shows the previous page's numbers (the reset kept it); its total was
-    // written there only when its save toggle was down.
-    if (!Lock1) {
+    // written there only when its save toggle was down. Shown again, a page never saved
+    // keeps what it shows.
+    if (!Lock1 && Options.Direction != 0) {
       const int Number = qMax(1, T->CurrentTrack() + Options.Direction);
       const int Written = T->SaveField() ? T->TotalTrack() : 0;
       LoadNumbers(T, Number, followingTotal(Number, Written, Source.GetUnifiedTrackCount()));
     }
   } else if (Options.AutoIncTrack) {
+    // The first page, or a page shown again: the numbers of the file, or those saved for it.
     if (Source.HasTrack()) {
       LoadNumbers(T, qMax(1, Source.GetCurrentTrack()), Source.GetTotalTracks());
     } else if (OtherNumber != 0) {

@@ -68,7 +68,11 @@ struct TDTELoadOptions {
   bool AutoIncTrack = false;
   bool UseFileNameForTOFN = false;
   bool UseFileDateForTENCD = false;
-  int Direction = 1;  // +1 after Next, -1 after Back
+  // +1 after Next, -1 after Back; 0 when the page is shown again other than from its
+  // neighbour (reverted, reloaded, or come back to after the finish's questions): with the
+  // automatic numbering such a page shows the numbers saved for it, not a count on from
+  // whatever page the field showed last (a page never saved keeps the numbers it shows).
+  int Direction = 1;
 };
 
 class TDTE_TagFrame : public QScrollArea {

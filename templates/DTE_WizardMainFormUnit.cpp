@@ -402,7 +402,9 @@ void TDTE_WizardMainForm::actCDDBExecute() {
 }
 
 void TDTE_WizardMainForm::actRevertExecute() {
-  if (Step >= 2 && Step - 2 < FileCount()) LoadCurrentPage();
+  if (Step < 2 || Step - 2 >= FileCount()) return;
+  Direction = 0;
+  LoadCurrentPage();
 }
 
 bool TDTE_WizardMainForm::ConfirmExit() {
@@ -526,7 +528,7 @@ void TDTE_WizardMainForm::ApplyTags() {
     if (TagPage) TagPage->FileName.clear();  // its page was saved before the finish
     PreviousStep = Step;
     Step = Page + 2;
-    Direction = 1;
+    Direction = 0;
     ShowStep();
     return;
   }
@@ -544,7 +546,6 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
   const auto backTo = [&Page](int Index) {
     if (Page < 0 || Index < Page) Page = Index;
   };
-  QList<int> Again;
   for (const int Index : Report.Changed) {
     const QString FileName = Files.GetFileName(Index);
     switch (AskAboutChangedFile(FileName)) {
@@ -553,11 +554,19 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
         // saved again on what the file holds now, to be written below.
         if (TagPage) TagPage->FileName.clear();
         Step = Index + 2;
+        Direction = 0;
         LoadCurrentPage();
         QString Refusal;
         if (TagPage && TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal)) {
-          Again << Index;
           Left_.remove(Index);
+          // What the user chose is done now, before the next question, not left to a later
+          // finish the user may never give: a file changed once more meanwhile is asked
+          // about again.
+          const TDTEApplyReport Done = CommitFiles({Index});
+          LastReport.Written << Done.Written;
+          LastReport.NotWritten << Done.NotWritten;
+          LastReport.Done += Done.Done;
+          if (const int More = ResolveChangedFiles(Done); More >= 0) backTo(More);
         } else {
           if (!Refusal.isEmpty())
             platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
@@ -577,15 +586,6 @@ int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
     }
   }
   if (TagPage) TagPage->FileName.clear();  // the last page loaded above is saved already
-  if (!Again.isEmpty()) {
-    // What the user chose is done now, not left to a later finish the user may never give:
-    // a file changed once more meanwhile is asked about again.
-    const TDTEApplyReport Done = CommitFiles(Again);
-    LastReport.Written << Done.Written;
-    LastReport.NotWritten << Done.NotWritten;
-    LastReport.Done += Done.Done;
-    if (const int More = ResolveChangedFiles(Done); More >= 0) backTo(More);
-  }
   return Page;
 }
 
@@ -742,4 +742,7 @@ void TDTE_WizardMainForm::SetFieldSaved(const QString& Id) {
     if (TKZRSpeedButtonMaskEdit* BPM = TagPage->BPMField()) BPM->SetSaveField(true);
 }
 
-void TDTE_WizardMainForm::ReloadPage() { LoadCurrentPage(); }
+void TDTE_WizardMainForm::ReloadPage() {
+  Direction = 0;
+  LoadCurrentPage();
+}

@@ -166,4 +166,36 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
   }
 }
 
+// The first start on a fresh home (no placement stored): the main window opens where openbox
+// places a new window, in the middle of the screen (here as wide as the screen, as its tool
+// bars make it), not at the screen's top left corner.
+TEST_F(PlacementAcrossStarts, AtTheFirstStartTheWindowManagerPlacesTheMainWindow) {
+  const WindowManagerScreen Screen(QSize(1280, 1024));
+  ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
+  const QRect Area = ReadWorkArea(Screen.Display());
+  auto program = start(Screen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
+                              kEventCeilingMs));
+  // The framed window, once the same in two readings in a row.
+  QRect Frame, Before;
+  (void)QTest::qWaitFor(
+      [&] {
+        Before = Frame;
+        for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
+          const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
+          if (Read.title == ProgramCaption() && Read.mapped && Read.framed) Frame = Read.frame;
+        }
+        return (!Frame.isEmpty() && Frame == Before) || program->state() != QProcess::Running;
+      },
+      kEventCeilingMs);
+  ASSERT_FALSE(Frame.isEmpty()) << "no framed window captioned " << ProgramCaption().toStdString();
+  const QPoint Off = Frame.center() - Area.center();
+  EXPECT_LE(std::abs(Off.x()), 1) << RectText(Frame).toStdString() << " on " << RectText(Area).toStdString();
+  EXPECT_LE(std::abs(Off.y()), 1) << RectText(Frame).toStdString() << " on " << RectText(Area).toStdString();
+  ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
 }  // namespace

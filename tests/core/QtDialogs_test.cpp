@@ -83,6 +83,37 @@ TEST(QtDialogs, BoxShowsTextWithTheCaptionOfItsKind) {
   EXPECT_EQ(QtDialogs::CaptionFor(MsgType::Confirmation), QStringLiteral("Confirm"));
 }
 
+// A short message ("No files loaded") comes in a box as wide as its whole title needs, of
+// every kind and from ShowMessage alike, never wider than the screen.
+TEST(QtDialogs, AShortMessagesBoxShowsItsWholeTitle) {
+  QtDialogs dialogs;
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } cases[] = {
+      {"Information", [&] { dialogs.MessageDlg(QStringLiteral("No files loaded"), MsgType::Information, MsgButton::OK); }},
+      {"Warning", [&] { dialogs.MessageDlg(QStringLiteral("No files loaded"), MsgType::Warning, MsgButton::OK); }},
+      {"Confirm", [&] { dialogs.MessageDlg(QStringLiteral("Go?"), MsgType::Confirmation, MsgButton::Yes | MsgButton::No); }},
+      {"ShowMessage", [&] { dialogs.ShowMessage(QStringLiteral("Done")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int width = 0, needed = 0, screen = 0;
+    QString title;
+    WhenBoxShown([&](QMessageBox& box) {
+      title = box.windowTitle();
+      width = box.width();
+      needed = QtDialogs::WidthForCaption(box);
+      screen = box.screen()->availableGeometry().width();
+      box.buttons().value(0)->click();
+    });
+    c.show();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_GE(width, std::min(needed, screen - 40)) << "the title \"" << title.toStdString() << "\" is cut";
+    EXPECT_LE(width, screen);
+  }
+}
+
 // The designed messages break their lines with carriage returns, which a box's plain text
 // would show as spaces.
 TEST(QtDialogs, DesignedLineBreaksBecomeLineFeeds) {

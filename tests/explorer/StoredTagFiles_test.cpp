@@ -1,6 +1,7 @@
 // Stored tag files on real MPEG files: what the export writes (checked from the bytes and by
 // python3-mutagen), the names it picks when a stored file exists, and the import through the
 // import dialog, which puts exported tags back and refuses files that are not whole tags.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,47 @@ TEST_F(StoredTags, ExportWritesTheTagsAloneAndNeverOverwritesAStoredFile) {
   EXPECT_EQ(storedFiles(), (QStringList{"a.mp3.TG1", "a.mp3.TG1(1)(1).TG1", "a.mp3.TG1(1).TG1", "a.mp3.TG2",
                                         "a.mp3.TG2(1)(1).TG2", "a.mp3.TG2(1).TG2"}));
   EXPECT_EQ(readFileBytes(tags + "a.mp3.TG1(1)(1).TG1"), bytes.right(128));
+}
+
+// The destination field takes the folder as the user types it: it takes focus and typed
+// text, OK waits for a folder, a folder that is not there (or not named by its whole path)
+// is said and keeps the dialog open, and the folder typed (without its last "/") gets the
+// stored files.
+TEST_F(StoredTags, TheDestinationFolderCanBeTyped) {
+  const QString song = copy(kRich, "a.mp3");
+  TExportTagsToolBaseForm form;
+  form.AddFile(song);
+  form.ChooseFolder = [](QString&) {
+    ADD_FAILURE() << "the folder dialog was opened";
+    return false;
+  };
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.DestEdit->setFocus();
+  ASSERT_TRUE(form.DestEdit->hasFocus());
+  EXPECT_FALSE(form.OKButton->isEnabled());
+  for (const QString& typed : {dir.filePath("missing"), QStringLiteral("tags")}) {
+    SCOPED_TRACE(typed.toStdString());
+    form.DestEdit->clear();
+    QTest::keyClicks(form.DestEdit, typed);
+    EXPECT_EQ(form.DestEdit->text(), typed);
+    EXPECT_TRUE(form.OKButton->isEnabled());
+    dialogs.shown.clear();
+    form.OKButton->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(typed) && dialogs.shown[0].contains("does not exist"))
+        << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(form.isVisible()) << "the dialog closed on a folder that is not there";
+  }
+  form.DestEdit->clear();
+  EXPECT_FALSE(form.OKButton->isEnabled());
+  QString folder = tags;
+  folder.chop(1);
+  QTest::keyClicks(form.DestEdit, folder);
+  QTest::keyClick(form.DestEdit, Qt::Key_Return);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(storedFiles(), (QStringList{"a.mp3.TG1", "a.mp3.TG2"}));
+  EXPECT_EQ(form.Written, (QStringList{tags + "a.mp3.TG1", tags + "a.mp3.TG2"}));
 }
 
 TEST_F(StoredTags, ExportWritesOnlyTheKindsAFileHasAndTheBoxesAsk) {

@@ -686,8 +686,9 @@ print(json.dumps({"artist": str(ID3(sys.argv[1])["TPE1"])}))
 
 // The assistant's add of a folder whose songs' tags hold broken frames, beside a file of
 // noise: what the reads met is told in the add's one message, after the file not added and
-// once the add is done (its records already in the library file as python's sqlite3 reads
-// it), not in a box the add waits on midway.
+// under a heading of its own (the songs were added, and are not listed among the files not
+// added), once the add is done (its records already in the library file as python's sqlite3
+// reads it), not in a box the add waits on midway.
 TEST_F(DatabaseExplorerLibrary, TheAssistantTellsTheTagsBrokenFramesInItsOneMessageOnceDone) {
   OpenOnVolume();
   ASSERT_TRUE(QDir().mkpath(music + "/broken"));
@@ -720,8 +721,16 @@ TEST_F(DatabaseExplorerLibrary, TheAssistantTellsTheTagsBrokenFramesInItsOneMess
   ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("\n----\n").toStdString();
   const QString& text = dialogs.shown[0];
   EXPECT_TRUE(text.startsWith("These files could not be read and were not added:")) << text.toStdString();
-  EXPECT_TRUE(text.contains(noise)) << text.toStdString();
-  EXPECT_TRUE(text.contains("Unknown text encoding 9")) << text.toStdString();
+  const qsizetype added = text.indexOf("These files were added, but parts of their tags could not be read:");
+  ASSERT_GT(added, 0) << text.toStdString();
+  const QString notAdded = text.left(added), read = text.mid(added);
+  EXPECT_TRUE(notAdded.contains(noise)) << text.toStdString();
+  for (const QString& song : songs) {
+    EXPECT_FALSE(notAdded.contains(song)) << "a file added is listed among the files not added: " << text.toStdString();
+    EXPECT_TRUE(read.contains(song)) << text.toStdString();
+  }
+  EXPECT_TRUE(read.contains("Unknown text encoding 9")) << text.toStdString();
+  EXPECT_FALSE(read.contains(noise)) << text.toStdString();
   EXPECT_EQ(storedAtBox.value(0), songs) << "the box came before the add was done";
 }
 

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
@@ -35,6 +36,20 @@
 namespace {
 
 constexpr int kRecords = 1500;
+
+// Counts the progress windows shown while it lives.
+class ProgressWindowsShown : public QObject {
+ public:
+  ProgressWindowsShown() { qApp->installEventFilter(this); }
+  ~ProgressWindowsShown() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && qobject_cast<TProgressFormEx*>(Watched)) ++count;
+    return QObject::eventFilter(Watched, Event);
+  }
+};
 
 class DatabaseExplorerReport : public MainWindow {
  protected:
@@ -146,7 +161,9 @@ TEST_F(DatabaseExplorerReport, ALongBuildShowsProgressAndItsCancelLeavesNoReport
 
 // Without a desktop program for the file, "Preview Report" shows the long report in the
 // program's own window: from its first row, the header in sight, and scrolled to its end
-// the last rows.
+// the last rows. One progress window stands from the click to the preview, never gone
+// between the report's stages, and the preview's own sheet is made in steps, the windows
+// answering in the middle of it.
 TEST_F(DatabaseExplorerReport, ThePreviewOfALongReportShowsItInTheProgramsOwnWindow) {
   OpenOnLargeVolume();
   RunReport([&](TBasicReportBaseForm& report) {
@@ -155,7 +172,25 @@ TEST_F(DatabaseExplorerReport, ThePreviewOfALongReportShowsItInTheProgramsOwnWin
     for (QRadioButton* format : {report.TextRadioButton, report.HTMLRadioButton}) {
       SCOPED_TRACE(format->text().toStdString());
       format->click();
+      QStringList said;  // what the progress window says at every turn of events
+      QTimer watcher;
+      watcher.setInterval(0);
+      QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (TProgressFormEx* progress = ShownProgress())
+          said << progress->FilenameLabel->text() + u'|' + progress->FileCounterLabel->text();
+      });
+      ProgressWindowsShown shown;
+      watcher.start();
       QTest::mouseClick(report.PreviewButton, Qt::LeftButton);
+      watcher.stop();
+      EXPECT_EQ(shown.count, 1) << "the progress window went between the stages: " << said.join("\n").toStdString();
+      const QRegularExpression midPreview("^Making the preview\\|Row (\\d+) of (\\d+)$");
+      bool inTheMiddle = false;
+      for (const QString& text : said) {
+        const QRegularExpressionMatch m = midPreview.match(text);
+        inTheMiddle = inTheMiddle || (m.hasMatch() && m.captured(1).toInt() > 0 && m.captured(1) != m.captured(2));
+      }
+      EXPECT_TRUE(inTheMiddle) << said.join("\n").toStdString();
       TReportPreviewForm* preview = nullptr;
       for (TReportPreviewForm* shown : report.findChildren<TReportPreviewForm*>())
         if (shown->isVisible()) preview = shown;

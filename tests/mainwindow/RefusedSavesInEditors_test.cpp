@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "controls/KZRCombo.h"
+#include "controls/KZRTrack.h"
 #include "dte_wizard_steps.h"
 #include "other_tagger_scripts.h"
 #include "explorer_window_fixture.h"
@@ -504,6 +505,107 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorWritesAFileAnsweredYesAtOnce) {
     const qsizetype first = exitQuestion.indexOf(files[0]), second = exitQuestion.indexOf(files[1]);
     EXPECT_TRUE(first >= 0 && first < dropped) << exitQuestion.toStdString();
     EXPECT_GT(second, dropped) << exitQuestion.toStdString();
+  }
+}
+
+// The track as mutagen reads it in File: ID3v2's TRCK, or an Ogg file's TRACKNUMBER with its
+// TRACKTOTAL after a slash; "(none)" when the file has no track.
+QString TrackOf(const QString& File) {
+  const auto doc = peer::runMutagen(R"py(
+import sys, json
+from mutagen.id3 import ID3
+from mutagen.oggvorbis import OggVorbis
+p = sys.argv[1]
+if p.endswith(".ogg"):
+    f = OggVorbis(p)
+    track = "/".join(f.get("TRACKNUMBER", [])) or "(none)"
+    if "TRACKTOTAL" in f:
+        track += "/" + "/".join(f["TRACKTOTAL"])
+else:
+    t = ID3(p)
+    track = str(t["TRCK"]) if "TRCK" in t else "(none)"
+print(json.dumps({"track": track}))
+)py",
+                                    {File});
+  return doc ? doc->object().value("track").toString() : QStringLiteral("(unread)");
+}
+
+// Three numbered files (tracks 1, 2 and 3/12) on three pages with "Auto Increase/Decrease
+// Tracks" on, as installed: the pages show 1, 2 and 3/12. A title typed on each, the other
+// program changes every file before Finish, and the questions are answered No, Yes and
+// Cancel. The file answered Yes gets the user's title, with the number its page showed and
+// no total, on what the other program saved, and is written before the next question; the
+// wizard comes back to the third page as it showed it. Whether the file answered Yes is an
+// MPEG or an Ogg file.
+TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsFileAnsweredYesKeepsTheNumbersItsPageShowed) {
+  const struct {
+    const char* name;
+    const char* folder;
+    QStringList names;  // in the list's order: MPEG files by name, then Ogg files by name
+  } cases[] = {
+      {"an MPEG file answered Yes", "Yes MPEG", {"song 1.mp3", "song 2.mp3", "song 3.ogg"}},
+      {"an Ogg file answered Yes", "Yes Ogg", {"song 1.mp3", "song 2.ogg", "song 3.ogg"}},
+  };
+  for (const auto& c : cases) TaggingFolder(QLatin1String(c.folder));  // there before the window's tree
+  const QStringList tracks{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3/12")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Songs(QLatin1String(c.folder), c.names, tracks));
+    dialogs.shown.clear();
+    AnswerPerFile(
+        {{files[0], {platform::No}}, {files[1], {platform::Yes}}, {files[2], {platform::Cancel, platform::No}}});
+    // What the file answered Yes holds when the next question is asked.
+    QString titleThen, trackThen;
+    const auto answer = dialogs.onShown;
+    dialogs.onShown = [&, answer](const QString& Text) {
+      if (Text.contains(files[2]) && titleThen.isEmpty()) {
+        titleThen = Read(files[1], true);
+        trackThen = TrackOf(files[1]);
+      }
+      answer(Text);
+    };
+    QStringList shownTracks;
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      ChooseDTEFields(wizard, {QStringLiteral("Title"), QStringLiteral("Track")});
+      auto* track = wizard.findChild<TKZRTrack*>(QStringLiteral("ctrl_track_zzTRCK"));
+      ASSERT_NE(track, nullptr);
+      ASSERT_TRUE(wizard.actAutoIncTrack->isChecked()) << "not as installed";
+      const auto shown = [&] {
+        const QString number = QString::number(track->CurrentTrack());
+        return track->SaveField() && track->TotalTrack() ? number + u'/' + QString::number(track->TotalTrack())
+                                                         : number;
+      };
+      auto* title = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
+      ASSERT_NE(title, nullptr);
+      for (int page = 0; page < 3; ++page) {
+        ASSERT_EQ(wizard.FilenameEdit->text(), files[page]) << "the pages follow the list";
+        shownTracks << shown();
+        title->SetEditText(QStringLiteral("New %1").arg(page + 1));
+        if (page == 2)
+          for (const QString& file : files) {
+            ASSERT_NO_FATAL_FAILURE(OtherProgramChanges(file));
+            changedBytes[file] = readFileBytes(file);
+          }
+        wizard.NextButton->click();  // Next, and Finish on the last page
+      }
+      // Back to the page of the file answered Cancel, as it showed it.
+      ASSERT_FALSE(wizard.Finished);
+      EXPECT_EQ(wizard.FilenameEdit->text(), files[2]);
+      EXPECT_EQ(shown(), QStringLiteral("3/12"));
+      wizard.NextButton->click();  // Finish again: asked again, and left this time
+      EXPECT_TRUE(wizard.Finished) << Shown().toStdString();
+    });
+    dialogs.onShown = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(shownTracks, (QStringList{"1", "2", "3/12"}));
+    EXPECT_EQ(titleThen, QStringLiteral("New 2")) << "Yes was not done when it was answered";
+    EXPECT_EQ(trackThen, QStringLiteral("2"));
+    EXPECT_EQ(Read(files[1], true), QStringLiteral("New 2"));
+    EXPECT_EQ(Read(files[1], false), QStringLiteral("Other")) << "the other program's change was lost";
+    EXPECT_EQ(TrackOf(files[1]), QStringLiteral("2"));
+    for (const int left : {0, 2})
+      EXPECT_TRUE(readFileBytes(files[left]) == changedBytes.value(files[left])) << files[left].toStdString();
+    EXPECT_EQ(RefusalsOf(files[2]), 2) << Shown().toStdString();
   }
 }
 

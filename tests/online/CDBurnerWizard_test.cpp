@@ -23,6 +23,7 @@
 #include "online/CDBurnerStartFrames.h"
 #include "online/CDBurnerWorkFrame.h"
 #include "support/burn_fixture.h"
+#include "support/off_thread_gate.h"
 #include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "burn_sizes.h"
@@ -277,6 +278,40 @@ TEST_F(CDBurnerWizard, FailuresKeepTheBurnerPage) {
       EXPECT_FALSE(drives.Log.Ejected);
     }
   }
+}
+
+// Finish answers at once: the progress window is up, saying the image is being prepared,
+// while the image is built and the drive taken off the window's thread (held here at its
+// start): the window answers, and Escape does not close it. Let go, the burn runs to its
+// end as before.
+TEST_F(CDBurnerWizard, FinishShowsTheProgressWindowWhileTheBurnStarts) {
+  const BurnTree Tree = MakeBurnTree(dir.path() + QStringLiteral("/in"));
+  drives.Listed = {{QStringLiteral("/dev/sr0"), QStringLiteral("Writer"), true}};
+  openOnBurnPage(Tree.Root);
+  OffThreadGate gate;
+  bool looked = false;
+  wizard->RunModal = [&](QDialog& Progress) {
+    QTimer::singleShot(0, &Progress, [&] {
+      looked = true;
+      EXPECT_TRUE(Progress.isVisible());
+      EXPECT_TRUE(drives.Grabbed.isEmpty()) << "the drive was taken before the window answered";
+      EXPECT_TRUE(gate.WaitHeld(1));
+      EXPECT_FALSE(gate.OnWindowThread());
+      EXPECT_EQ(find<QLabel>("ProgressLabel")->text(), QStringLiteral("Preparing the disc image..."));
+      EXPECT_TRUE(AnswersEvents());
+      QTest::keyClick(&Progress, Qt::Key_Escape);
+      EXPECT_TRUE(Progress.isVisible()) << "closed while the burn started";
+      EXPECT_EQ(drives.Log.Writes, 0);
+      gate.Release();
+    });
+    return Progress.exec();
+  };
+  next();
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(drives.Grabbed, QStringList{QStringLiteral("/dev/sr0")});
+  EXPECT_EQ(drives.Log.Writes, 1);
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("Burn done without errors!")});
+  EXPECT_EQ(wizard->result(), QDialog::Accepted);
 }
 
 // Both "do not show" boxes are kept: the next wizard starts on the work page.
