@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSet>
 
+#include "core/NotKeptText.h"
 #include "core/RegVantor.h"
 #include "platform/registry.h"
 #include "platform/secret.h"
@@ -122,6 +123,13 @@ void TBackupRestoreRun::Log(const QString& Line) {
 
 void TBackupRestoreRun::ClearLog() {
   if (OnClearLog) OnClearLog();
+}
+
+void TBackupRestoreRun::NoteLacks(const QString& Target, const QStringList& Lost) {
+  for (const QString& Note : NotKeptOf(Target, Lost)) {
+    CopiesLack << Note;
+    Log(QStringLiteral("  The copy lacks ") + Note);
+  }
 }
 
 void TBackupRestoreRun::Fail(const QString& Line) {

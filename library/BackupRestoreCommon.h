@@ -63,4 +63,9 @@ class TBackupRestoreRun {
   void ClearLog();
   void Fail(const QString& Line);
   void LogCopied(const QString& source, const QString& target, bool ok, const QString& why = QString());
+  // What the copy `Target` lacks of its file (each "name (reason)"), logged and kept in
+  // CopiesLack, which the run's one message names in one paragraph.
+  void NoteLacks(const QString& Target, const QStringList& Lost);
+
+  QStringList CopiesLack;
 };

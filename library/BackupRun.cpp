@@ -80,13 +80,6 @@ bool TBackupRun::PutInPlace(const QString& Temporary, const QString& Target, QSt
   return true;
 }
 
-void TBackupRun::NoteLacks(const QString& Target, const QStringList& Lost) {
-  for (const QString& Note : NotKeptOf(Target, Lost)) {
-    CopiesLack << Note;
-    Log(QStringLiteral("  The copy lacks ") + Note);
-  }
-}
-
 QString TBackupRun::CopyDatabase(const QString& Source, const QString& Folder, const QStringList& Tables) {
   const QString target = Folder + QFileInfo(Source).fileName();
   const QString temporary = PartialName(target);

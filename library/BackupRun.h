@@ -36,8 +36,4 @@ class TBackupRun : public TBackupRestoreRun {
   bool CopyFileLogged(const QString& Source, const QString& Target);
   // Puts a finished copy at `Temporary` in its place; false, with the reason, when it cannot.
   static bool PutInPlace(const QString& Temporary, const QString& Target, QString* Why);
-  // What the copy `Target` lacks of its file, logged and kept for the run's message.
-  void NoteLacks(const QString& Target, const QStringList& Lost);
-
-  QStringList CopiesLack;
 };

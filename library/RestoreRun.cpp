@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "core/NotKeptText.h"
 #include "core/RegVantor.h"
 #include "library/BackupIndexFile.h"
 #include "platform/database.h"
@@ -63,7 +64,7 @@ bool TRestoreRun::PrepareDatabase(const QString& Copy, const QString& DataFolder
                        end.path};
   try {
     QFile::remove(db.Temporary);
-    platform::Connection::copyDatabase(Copy, db.Temporary, Tables);
+    platform::Connection::copyDatabase(Copy, db.Temporary, Tables, &db.Lost);
   } catch (const platform::DatabaseError& e) {
     Fail(QStringLiteral("Error: the copy \"%1\" cannot be restored: %2").arg(Copy, e.message()));
     return false;
@@ -107,7 +108,11 @@ bool TRestoreRun::ReplaceDatabases(std::vector<TPreparedDatabase>& Databases) {
     if (existed) QFile::remove(asideName(target));
     platform::syncParentFolder(target);
   }
-  for (const TPreparedDatabase& db : Databases) LogCopied(db.Copy, db.Target, true);
+  for (const TPreparedDatabase& db : Databases) {
+    LogCopied(db.Copy, db.Target, true);
+    NoteLacks(db.Target, db.Lost);
+  }
+  if (!CopiesLack.isEmpty()) NotKept << NotKeptParagraph(TPutKind::Copied, CopiesLack);
   return true;
 }
 
@@ -115,6 +120,7 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
   Failures.clear();
   RestoredLibrary.clear();
   NotKept.clear();
+  CopiesLack.clear();
   ClearLog();
   Log(QStringLiteral("Restore Started"));
   QString root = TRegVantor::AddTrailingBackslash(RestoreFolder);

@@ -36,12 +36,14 @@ class TRestoreRun : public TBackupRestoreRun {
   // The restored library database; empty when none was restored.
   QString RestoredLibrary;
   // What files restored over existing ones could not keep of them (their attributes), one
-  // paragraph a file, logged as well: the run's one report names them.
+  // paragraph a file, then one naming what the restored databases could not be given of their
+  // copies in the backup; logged as well: the run's one report names them.
   QStringList NotKept;
 
  private:
   struct TPreparedDatabase {
     QString Copy, Temporary, Target;
+    QStringList Lost;  // what the copy could not be given of the backup's file
   };
   struct TPreparedFile {
     QString Copy, Target;

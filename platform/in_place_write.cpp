@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "platform/earlier_kept_bytes.h"
 #include "platform/file_state.h"
 #include "platform/open_file.h"
 #include "platform/safe_write.h"
@@ -261,15 +262,13 @@ void removeKept(int kept, const QString& path) {
     syncParentFolder(path);
 }
 
-// Leaves the kept bytes open as `kept` at `path`, which are not to be put back: renamed, never
-// over another file, then cut to the old bytes alone. Their new path; their old one when they
-// cannot be renamed.
-QString leaveKept(int kept, const QString& path, const Trailer& trailer) {
-  const QFileInfo info(path);
+// Renames the file at `path` to a name of old bytes left of the file named `fileName` (bytes),
+// never over another file: its new path, or empty (errno) when it cannot be renamed.
+QString renameToLeftName(const QString& path, const QByteArray& fileName) {
+  const QString folder = QFileInfo(path).absolutePath();
   const QByteArray from = QFile::encodeName(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString left = info.absolutePath() + u'/' +
-                         hiddenSaveName(QFile::decodeName(trailer.name), kLeftMark, randomSaveSuffix());
+    const QString left = folder + u'/' + hiddenSaveName(QFile::decodeName(fileName), kLeftMark, randomSaveSuffix());
     const QByteArray to = QFile::encodeName(left);
     int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     // A file system that cannot rename without replacing: the name was free a moment ago.
@@ -278,15 +277,49 @@ QString leaveKept(int kept, const QString& path, const Trailer& trailer) {
       if (::lstat(to.constData(), &taken) == 0) continue;
       renamed = std::rename(from.constData(), to.constData());
     }
-    if (renamed != 0) {
-      if (errno == EEXIST) continue;
-      return path;
-    }
-    if (::ftruncate(kept, trailer.oldSize) == 0) ::fsync(kept);
-    syncParentFolder(left);
-    return left;
+    if (renamed == 0) return left;
+    if (errno != EEXIST) return {};
   }
-  return path;
+  errno = EEXIST;
+  return {};
+}
+
+// Leaves the kept bytes open as `kept` at `path`, which are not to be put back: renamed (above),
+// then cut to the old bytes alone. Their new path; their old one when they cannot be renamed.
+QString leaveKept(int kept, const QString& path, const Trailer& trailer) {
+  const QString left = renameToLeftName(path, trailer.name);
+  if (left.isEmpty()) return path;
+  if (::ftruncate(kept, trailer.oldSize) == 0) ::fsync(kept);
+  syncParentFolder(left);
+  return left;
+}
+
+// Leaves kept bytes of the earlier form (earlier_kept_bytes.h), open as `kept` at `path`: their
+// old bytes alone go into a new file, first under a name of a save's copy (which the next sweep
+// of the folder removes should this be cut short), flushed, then under a name of old bytes left
+// (above), and only then do the kept bytes go (cut short between the two, the next look leaves
+// them once more, and tells of that file). The new path; empty (errno) when it cannot be made.
+QString leaveEarlierKept(int kept, const QString& path, const EarlierKeptBytes& earlier) {
+  const QString copy = QFileInfo(path).absolutePath() + u'/' + saveCopyName(QFile::decodeName(earlier.name));
+  const QByteArray copyName = QFile::encodeName(copy);
+  const int out = ::open(copyName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) return {};
+  ::flock(out, LOCK_EX);
+  const bool copied = forEachEarlierOldPart(kept, earlier, [out](qint64 at, const char* data, qint64 length) {
+                        return writeAt(out, data, length, at);
+                      }) &&
+                      ::fsync(out) == 0;
+  const QString left = copied ? renameToLeftName(copy, earlier.name) : QString();
+  const int why = errno;
+  ::close(out);
+  if (left.isEmpty()) {
+    ::unlink(copyName.constData());
+    errno = why;
+    return {};
+  }
+  syncParentFolder(left);
+  removeKept(kept, path);
+  return left;
 }
 
 QString leftText(const QString& file, const QString& why, const QString& left) {
@@ -303,6 +336,64 @@ KeptBytesEnd left(int kept, const QString& path, const Trailer& trailer, const Q
 
 const QString kChangedSince = QStringLiteral(
     "it no longer holds what that save left in it: another program has changed or replaced it since");
+const QString kEarlierForm = QStringLiteral(
+    "it does not hold them, and they were kept by an earlier version of the program, which kept nothing to tell what "
+    "that save left in it from a change another program made since");
+
+// Opens `file`, whose old bytes are kept, to look at it: its handle, with its `status`; or -1,
+// with `end` what becomes of the kept bytes -- Pending while another program holds it, else
+// what `leave` makes of why it cannot be looked at.
+int openToLook(const QString& file, const std::function<KeptBytesEnd(const QString&)>& leave, KeptBytesEnd* end,
+               struct stat* status) {
+  const int reader = openRegular(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (reader < 0) {
+    const int why = errno;
+    if (heldByAnotherProgram(why))
+      *end = {KeptBytesEnd::Pending, QString::fromLatin1(heldByAnotherProgramText())};
+    else
+      *end = leave(why == ENOENT  ? QStringLiteral("it is no longer there")
+                   : why == ELOOP ? QStringLiteral("a symbolic link took its name")
+                                  : QStringLiteral("it cannot be opened (%1)").arg(systemError(why)));
+    return -1;
+  }
+  if (::fstat(reader, status) != 0 || !S_ISREG(status->st_mode)) {
+    ::close(reader);
+    *end = leave(QStringLiteral("another kind of file took its name"));
+    return -1;
+  }
+  return reader;
+}
+
+// Settles kept bytes of the earlier form, open and locked as `kept` at `path` (of `size`
+// bytes): unfinished ones go (the file was not touched yet), and so do whole ones whose file
+// holds exactly the old bytes; any other are left, never written into the file (above).
+KeptBytesEnd endEarlierKeptBytes(int kept, const QString& path, qint64 size, bool mayLeave) {
+  const std::optional<EarlierKeptBytes> earlier = readEarlierKeptBytes(kept, path, size);
+  if (!earlier) return {};
+  if (!earlier->whole) {
+    removeKept(kept, path);
+    return {KeptBytesEnd::Ended, {}};
+  }
+  const QString file = QFileInfo(path).absolutePath() + u'/' + QFile::decodeName(earlier->name);
+  const auto leave = [&](const QString& why) {
+    if (!mayLeave) return KeptBytesEnd{KeptBytesEnd::Pending, why};
+    const QString left = leaveEarlierKept(kept, path, *earlier);
+    if (left.isEmpty())
+      return KeptBytesEnd{KeptBytesEnd::Pending,
+                          QStringLiteral("they could not be kept under another name (%1)").arg(systemError(errno))};
+    return KeptBytesEnd{KeptBytesEnd::Left, leftText(file, why, left)};
+  };
+  KeptBytesEnd end;
+  struct stat status {};
+  const int reader = openToLook(file, leave, &end, &status);
+  if (reader < 0) return end;
+  const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+  const std::optional<bool> holds = holdsEarlierOldBytes(kept, *earlier, reader);
+  if (!holds) return {KeptBytesEnd::Pending, QStringLiteral("it cannot be read (%1)").arg(systemError(errno))};
+  if (!*holds) return leave(kEarlierForm);
+  removeKept(kept, path);
+  return {KeptBytesEnd::Ended, {}};
+}
 
 }  // namespace
 
@@ -477,25 +568,18 @@ KeptBytesEnd endKeptBytes(const QString& path, bool mayLeave) {
     removeKept(kept, path);
     return {KeptBytesEnd::Ended, {}};
   }
-  if (!trailer) return {};
+  if (!trailer) return endEarlierKeptBytes(kept, path, held.st_size, mayLeave);
   const QString file = QFileInfo(path).absolutePath() + u'/' + QFile::decodeName(trailer->name);
   const auto leave = [&](const QString& why) {
     if (!mayLeave) return KeptBytesEnd{KeptBytesEnd::Pending, why};
     return left(kept, path, *trailer, file, why);
   };
-  const int reader = openRegular(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (reader < 0) {
-    const int why = errno;
-    if (heldByAnotherProgram(why)) return {KeptBytesEnd::Pending, QString::fromLatin1(heldByAnotherProgramText())};
-    return leave(why == ENOENT  ? QStringLiteral("it is no longer there")
-                 : why == ELOOP ? QStringLiteral("a symbolic link took its name")
-                                : QStringLiteral("it cannot be opened (%1)").arg(systemError(why)));
-  }
+  KeptBytesEnd end;
+  struct stat status {};
+  const int reader = openToLook(file, leave, &end, &status);
+  if (reader < 0) return end;
   const auto closeReader = qScopeGuard([reader] { ::close(reader); });
   const FileState before = FileState::ofHandle(reader);
-  struct stat status {};
-  if (::fstat(reader, &status) != 0 || !S_ISREG(status.st_mode))
-    return leave(QStringLiteral("another kind of file took its name"));
   switch (whatFileHolds(reader, status.st_size, *trailer)) {
     case Holds::New:
     case Holds::Old:

@@ -59,9 +59,11 @@ struct KeptBytesEnd {
   QString message;
 };
 
-// Settles the kept bytes at `path` (above); the caller holds the folder's turn. Bytes that
-// would be left are left only when `mayLeave` (the user can be told now); else they stay
-// Pending.
+// Settles the kept bytes at `path` (above), or those of the program's earlier form
+// (earlier_kept_bytes.h), which are never put back: they go when they were never finished or
+// the file holds exactly its old bytes, and are left as above otherwise. The caller holds the
+// folder's turn. Bytes that would be left are left only when `mayLeave` (the user can be told
+// now); else they stay Pending.
 KeptBytesEnd endKeptBytes(const QString& path, bool mayLeave);
 
 }  // namespace platform

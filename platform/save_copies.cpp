@@ -173,6 +173,8 @@ QString hiddenSaveName(const QString& targetName, const QString& mark, const QSt
   return u'.' + name + mark + suffix;
 }
 
+QString saveCopyName(const QString& targetName) { return hiddenSaveName(targetName, kCopyMark, randomSaveSuffix()); }
+
 // Notes `path`; the note's path, or empty when it cannot be written (the save goes on: the
 // file is still found by the next save into its folder).
 QString noteSaveFile(const QString& path) {
@@ -220,7 +222,7 @@ bool SaveCopy::create(const QString& target, mode_t mode, bool exactMode, QStrin
   const QFileInfo info(target);
   const QString folder = info.absolutePath();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString path = folder + u'/' + hiddenSaveName(info.fileName(), kCopyMark, randomSaveSuffix());
+    const QString path = folder + u'/' + saveCopyName(info.fileName());
     // Noted before it exists: a save killed at any moment after this is found at the start.
     const QString note = noteSaveFile(path);
     const QByteArray name = QFile::encodeName(path);

@@ -144,6 +144,9 @@ int removeStaleSaveCopiesOfEarlierRuns();
 // it cannot be written), and its removal.
 QString hiddenSaveName(const QString& targetName, const QString& mark, const QString& suffix);
 QString randomSaveSuffix();
+// A name of a save's copy of `targetName` (above), its six letters or digits random: a file of
+// it that no save holds is removed by the next sweep of its folder.
+QString saveCopyName(const QString& targetName);
 QString noteSaveFile(const QString& path);
 void dropSaveNote(const QString& note);
 

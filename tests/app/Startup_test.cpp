@@ -25,6 +25,7 @@
 #include "platform/database.h"
 #include "platform/registry.h"
 #include "support/cd_image.h"
+#include "support/earlier_kept_bytes.h"
 #include "support/ffmpeg_peer.h"
 #include "support/file_bytes.h"
 #include "support/group_member_save.h"
@@ -159,6 +160,21 @@ class ProgramStart : public ::testing::Test {
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return process.exitCode();
+  }
+
+  // Starts the program (after an earlier run, when there was one), waits for its main window
+  // and ends it: what it told the user (on standard error), or a text that says what failed.
+  QString startAndEndTelling() {
+    if (QFile::exists(traceFile())) markEarlierRun();
+    auto program = start({QStringLiteral("-LOG_STARTUP")});
+    if (!waitUntil([&] { return mainWindowShown(); })) {
+      ADD_FAILURE() << "the main window was not shown";
+      program->kill();
+      program->waitForFinished(60000);
+      return QStringLiteral("<no main window>");
+    }
+    EXPECT_EQ(endProgram(*program), 0);
+    return QString::fromLocal8Bit(program->readAllStandardError());
   }
 };
 
@@ -394,14 +410,7 @@ TEST_F(ProgramStart, TheStartPutsTheOldBytesOfASaveCutShortBackOnlyIntoTheSongAs
   ASSERT_TRUE(peer::runMutagen(kSetArtistScript, {changed, QStringLiteral("Another Program")}));
   const QString changedBytes = md5Of(changed);
 
-  QString said[2];  // by each of two starts
-  for (QString& told : said) {
-    if (QFile::exists(traceFile())) markEarlierRun();
-    auto program = start({QStringLiteral("-LOG_STARTUP")});
-    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
-    EXPECT_EQ(endProgram(*program), 0);
-    told = QString::fromLocal8Bit(program->readAllStandardError());
-  }
+  const QString said[2] = {startAndEndTelling(), startAndEndTelling()};  // by each of two starts
   EXPECT_EQ(md5Of(untouched), old[0]) << "the old bytes were not put back";
   EXPECT_EQ(md5Of(changed), changedBytes) << "the old bytes were written over another program's change";
   const QStringList left = QDir(QFileInfo(changed).path()).entryList({QStringLiteral(".song.mp3.vt2old-*")}, QDir::Files | QDir::Hidden);
@@ -411,6 +420,56 @@ TEST_F(ProgramStart, TheStartPutsTheOldBytesOfASaveCutShortBackOnlyIntoTheSongAs
   EXPECT_TRUE(said[0].contains(leftPath) && said[0].contains(QStringLiteral("were not put back"))) << said[0].toStdString();
   EXPECT_FALSE(said[1].contains(QStringLiteral("were not put back"))) << "told again: " << said[1].toStdString();
   EXPECT_EQ(QDir(QFileInfo(untouched).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+}
+
+// Saves of the program's earlier release, cut short while they wrote songs where they stand,
+// left the songs' old bytes beside them in that release's form and noted them: one song
+// part-written, one as it was, one whose old bytes were never finished. The first start after
+// the upgrade writes none of the songs: the old bytes of the one that holds them whole, and the
+// unfinished ones, go; those of the part-written song are left as the song was before that save,
+// under another name, and the start tells the user where and why, once.
+TEST_F(ProgramStart, TheStartLeavesTheOldBytesAnEarlierReleaseKeptAsTheSongWasAndTellsOfThemOnce) {
+  const QByteArray audio = readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
+  ASSERT_NE(audio, "<missing>");
+  ASSERT_GT(audio.size(), 4096);
+  const struct {
+    const char* folder;
+    const char* mark;
+    QByteArray holds;  // the song as the cut-short save left it
+    bool left;
+  } cases[] = {
+      {"torn", "VT2KEEP1", noiseBytes(4096, 5) + audio.mid(4096), true},
+      {"untouched", "VT2KEEP1", audio, false},
+      {"unfinished", "VT2KEEP0", audio, false},
+  };
+  const QString old = md5Of(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
+  QString before[3];
+  for (int i = 0; i < 3; ++i) {
+    const QString song = sandbox.path() + QStringLiteral("/music/") + QLatin1String(cases[i].folder) + QStringLiteral("/song.mp3");
+    writeFile(song, cases[i].holds);
+    const QString kept = earlierKeptPath(song, QStringLiteral("Earl0%1").arg(i));
+    writeFile(kept, earlierKeptBytes(song, cases[i].mark, audio));
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(noteEarlierKeptBytes(sandbox.path() + QStringLiteral("/cache"), kept, QStringLiteral("Earlier%1Note").arg(i)));
+    before[i] = md5Of(song);
+  }
+
+  const QString said[2] = {startAndEndTelling(), startAndEndTelling()};  // by each of two starts
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].folder);
+    const QString folder = sandbox.path() + QStringLiteral("/music/") + QLatin1String(cases[i].folder);
+    EXPECT_EQ(md5Of(folder + QStringLiteral("/song.mp3")), before[i]) << "the song was written";
+    const QStringList left = QDir(folder).entryList({QStringLiteral(".song.mp3.vt2old-*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), cases[i].left ? 2 : 1)
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    if (!cases[i].left) continue;
+    ASSERT_EQ(left.size(), 1);
+    const QString leftPath = folder + u'/' + left[0];
+    EXPECT_EQ(md5Of(leftPath), old) << "what is left is not the song as it was before the save";
+    EXPECT_TRUE(said[0].contains(leftPath) && said[0].contains(QStringLiteral("earlier version"))) << said[0].toStdString();
+    EXPECT_EQ(said[0].count(QStringLiteral("were not put back")), 1) << said[0].toStdString();
+    EXPECT_FALSE(said[1].contains(QStringLiteral("were not put back"))) << "told again: " << said[1].toStdString();
+  }
 }
 
 // Starts the cd_image_probe helper on `image`; the private folder through which it holds the

@@ -511,14 +511,25 @@ TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterCha
 }
 
 // A template restored over one that carries extended attributes keeps those the file system
-// takes; the one it could not be given is named in the restore's log and in its one closing
-// message, never in a box of its own.
+// takes, and a restored database is its copy in the backup as it is, with the copy's attributes
+// and ACL, as getfattr and getfacl read them. What either could not be given (an attribute the
+// file system refuses, told by the test seam) is named, with its file, in the restore's log and
+// in its one closing message, never in a box of its own.
 TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestoresOneMessage) {
-  AttributeFolder kept;
+  AttributeFolder kept, backups;
+  destination = backups.path();
+  backupRoot = destination + QStringLiteral("/Vantor2 Backup");
   Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
   const QString file = kept.filePath("best.xml");
   writeFile(file, "<query>best</query>");
+  const QString library = Setting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
+  ASSERT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
+  ASSERT_TRUE(setfattr(library, "user.origin", "made by hand"));
+  ASSERT_TRUE(setfattr(library, "user.rating", "5"));
+  ASSERT_TRUE(setfacl(library, "u:daemon:r"));
   ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  const QString libraryCopy = backupRoot + "/DB/" + QFileInfo(library).fileName();
+  ASSERT_TRUE(getfattr(libraryCopy).contains("user.origin")) << getfattr(libraryCopy).toStdString();
   writeFile(file, "<query>changed</query>");
   ASSERT_TRUE(setfattr(file, "user.origin", "made by hand"));
   ASSERT_TRUE(setfattr(file, "user.rating", "5"));
@@ -534,15 +545,21 @@ TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestores
   restore.findChild<QPushButton*>("OKButton")->click();
 
   EXPECT_EQ(readFileBytes(file), "<query>best</query>");
-  const QString attributes = getfattr(file);
-  EXPECT_TRUE(attributes.contains("user.rating") && !attributes.contains("user.origin")) << attributes.toStdString();
+  EXPECT_EQ(getfacl(library), getfacl(libraryCopy));
   ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join(" | ").toStdString();  // the question, the closing message
   const QString told = dialogs.shown.last();
   EXPECT_TRUE(told.startsWith("The restore has completed successfully.")) << told.toStdString();
-  EXPECT_TRUE(told.contains(file) && told.contains("user.origin (") && !told.contains("user.rating"))
-      << told.toStdString();
+  EXPECT_EQ(told.count("user.origin ("), 2) << told.toStdString();
+  EXPECT_FALSE(told.contains("user.rating")) << told.toStdString();
   const QString memo = restore.findChild<QPlainTextEdit*>("StatusMemo")->toPlainText();
-  EXPECT_TRUE(memo.contains("user.origin (")) << memo.toStdString();
+  for (const QString& restored : {file, library}) {
+    SCOPED_TRACE(restored.toStdString());
+    const QString attributes = getfattr(restored);
+    EXPECT_TRUE(attributes.contains("user.rating") && !attributes.contains("user.origin")) << attributes.toStdString();
+    EXPECT_TRUE(told.contains(restored)) << told.toStdString();
+    EXPECT_TRUE(memo.contains(restored) && memo.contains("user.origin (")) << memo.toStdString();
+  }
+  EXPECT_TRUE(memo.contains(library + ": user.origin (")) << memo.toStdString();
 }
 
 // The backup's copies are their files as they are, whatever the umask: a template and the
