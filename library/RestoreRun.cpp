@@ -61,7 +61,7 @@ bool TRestoreRun::PrepareDatabase(const QString& Copy, const QString& DataFolder
   }
   const QFileInfo target(end.path);
   TPreparedDatabase db{Copy, target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".restoring"),
-                       end.path};
+                       end.path, {}};
   try {
     QFile::remove(db.Temporary);
     platform::Connection::copyDatabase(Copy, db.Temporary, Tables, &db.Lost);

@@ -145,7 +145,8 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
                                 kEventCeilingMs));
     QRect Frame;
-    QTest::qWaitFor(
+    // Not asserted: a frame found elsewhere is named by the check below.
+    (void)QTest::qWaitFor(
         [&] {
           for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
             const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);

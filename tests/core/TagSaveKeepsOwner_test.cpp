@@ -93,7 +93,9 @@ class TagSaveKeepsOwner : public ::testing::Test {
       ASSERT_TRUE(peer::runMutagen(kUnpaddedTitleScript, {path, QStringLiteral("Old")}));
       ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1, groupNamed(saver.group)), 0);
       ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), saver.mode), 0);
-      if (saver.acl) ASSERT_TRUE(setfacl(path, QString::fromLatin1(saver.acl)));
+      if (saver.acl) {
+        ASSERT_TRUE(setfacl(path, QString::fromLatin1(saver.acl)));
+      }
       ASSERT_TRUE(setfattr(path, QStringLiteral("user.origin"), QStringLiteral("ripped by hand")));
       ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".second name")).constData()), 0);
     }();

@@ -1358,8 +1358,12 @@ TEST_F(DatabaseTest, AWriteRefusedForAnotherProgramsLockWaitsThroughTheFileWaite
       ASSERT_TRUE(failed.has_value());
       EXPECT_TRUE(failed->isLocked()) << failed->message().toStdString();
       EXPECT_EQ(waiter.waits, c.stop ? 1 : 0);
-      if (c.stop) EXPECT_TRUE(failed->message().contains("stopped waiting")) << failed->message().toStdString();
-      if (!letGo) ASSERT_TRUE(holder.letGo());
+      if (c.stop) {
+        EXPECT_TRUE(failed->message().contains("stopped waiting")) << failed->message().toStdString();
+      }
+      if (!letGo) {
+        ASSERT_TRUE(holder.letGo());
+      }
       EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), before);
     } else {
       EXPECT_FALSE(failed.has_value()) << failed->message().toStdString();
