@@ -171,7 +171,9 @@ class TagSaveCutShort : public ::testing::Test {
     ASSERT_TRUE(read) << path.toStdString();
     EXPECT_EQ(read->object()["title"].toString(), title);
     EXPECT_EQ(read->object()["artist"].toString(), artist);
-    if (whole) EXPECT_GT(read->object()["length"].toDouble(), 7.5);
+    if (whole) {
+      EXPECT_GT(read->object()["length"].toDouble(), 7.5);
+    }
   }
 
   // The files of the folder that saves keep beside their songs (copies, old bytes), and
@@ -298,7 +300,9 @@ TEST_F(TagSaveCutShort, TheNextSaveIntoTheFolderPutsTheOldBytesBackOnlyIntoASong
         break;
       }
     }
-    if (c.then != Then::OthersKept) EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(u' ').toStdString();
+    if (c.then != Then::OthersKept) {
+      EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(u' ').toStdString();
+    }
     EXPECT_TRUE(keptFiles().isEmpty()) << keptFiles().join(u' ').toStdString();
     if (c.sameSizeSave) {
       EXPECT_EQ(oggTitle(ogg), QStringLiteral("Neu"));
