@@ -36,6 +36,8 @@ packages=(
   xvfb xauth
   # the small-screen test: a real window manager on the virtual screen, and xwininfo reading its frames
   openbox x11-utils
+  # the tests of the real program driven as a user drives it: keys and clicks sent to its windows
+  xdotool
   # scripts/test-busy.sh: the suite on a machine kept busy on purpose
   stress-ng
   # the peer tag reader the loads are measured against, and the tag tests' second peer

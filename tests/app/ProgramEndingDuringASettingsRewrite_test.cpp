@@ -7,8 +7,6 @@
 // was written there; where it cannot be sure it says so (unattended, on standard error).
 // Python counts what the file holds.
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,7 +16,7 @@
 #include "platform/file_state.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
-#include "program_path.h"
+#include "sandboxed_program.h"
 #include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/fuse_mount.h"
@@ -89,23 +87,15 @@ TEST(ProgramEndingDuringASettingsRewrite, KeepsEveryValueThatProgramWritesAndIts
     // start would doubt it was whole, and its end could not be sure of it).
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform::FileState::at(written).settled(); }, kEventCeilingMs));
 
-    const QString runtime = sandbox.path() + QStringLiteral("/runtime");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString trace = sandbox.path() + QStringLiteral("/state/Vantor2/vt2log.txt");
-    QProcess program;
+    const SandboxedProgram vantor(sandbox.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // has the sandbox's XDG folders
-    env.insert(QStringLiteral("XDG_STATE_HOME"), sandbox.path() + QStringLiteral("/state"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.start(kProgram, {QStringLiteral("-LOG_STARTUP")});
-    ASSERT_TRUE(program.waitForStarted(kEventCeilingMs));
+    const std::unique_ptr<QProcess> started = vantor.Start(env);
+    QProcess& program = *started;
+    ASSERT_EQ(program.state(), QProcess::Running) << program.errorString().toStdString();
     // Shown and through its first activation (its start's write of the settings done).
-    ASSERT_TRUE(whileRunningUntil(program, [&] {
-      return readFileBytes(trace).contains("[Vantor2][Startup]Systray inited");
-    })) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(whileRunningUntil(program, [&] { return vantor.FirstActivationDone(); }))
+        << program.readAllStandardError().toStdString();
 
     // That program rewrites the file as it now stands with a key of its own added at the end.
     const QByteArray before = readFileBytes(written);

@@ -21,6 +21,7 @@
 #include "support/window_manager_screen.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
+#include "sandboxed_program.h"
 
 namespace {
 
@@ -45,35 +46,21 @@ const StartCase kStarts[] = {
 class ProgramUnderAWindowManager : public ::testing::Test {
  protected:
   XdgSandbox sandbox;
+  SandboxedProgram vantor{sandbox.path()};
 
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(kProgram));
     QString error;
     ASSERT_TRUE(InstallSettingsTree(kShippedTree, &error)) << error.toStdString();
-    // A private runtime folder: a running instance elsewhere is not asked to take over.
-    ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
-    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-
-  QString runtimeFolder() const { return sandbox.path() + QStringLiteral("/runtime"); }
-  QString stateFolder() const { return sandbox.path() + QStringLiteral("/state"); }
 
   // The start has been through the main window's first activation (its placement is
   // applied then).
-  bool firstActivationDone() const {
-    QFile trace(stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"));
-    return trace.open(QIODevice::ReadOnly) && trace.readAll().contains("[Vantor2][Startup]Systray inited");
-  }
+  bool firstActivationDone() const { return vantor.FirstActivationDone(); }
 
   std::unique_ptr<QProcess> start(const WindowManagerScreen& Screen) {
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = Screen.Environment();  // has the sandbox's XDG folders
-    env.insert(QStringLiteral("XDG_STATE_HOME"), stateFolder());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-    env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
-    process->setProcessEnvironment(env);
-    process->start(kProgram, {QStringLiteral("-LOG_STARTUP")});
-    EXPECT_TRUE(process->waitForStarted(kEventCeilingMs));
+    auto process = vantor.Start(Screen.Environment());
+    EXPECT_EQ(process->state(), QProcess::Running) << process->errorString().toStdString();
     return process;
   }
 };
@@ -140,7 +127,7 @@ TEST_F(PlacementAcrossStarts, TheMainWindowComesBackWhereItWasLeft) {
   ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
   QStringList Frames;
   for (int Start = 0; Start < 3; ++Start) {
-    QFile::remove(stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"));
+    QFile::remove(vantor.TraceFile());
     auto program = start(Screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
                                 kEventCeilingMs));
