@@ -99,6 +99,19 @@ class BackupRestore : public LibraryDatabase {
     return Shell(path, QStringLiteral("SELECT DisplayName FROM tblCollections ORDER BY DisplayName;"));
   }
 
+  // A saved query in `kept` (its folder the one the settings name) and the library database,
+  // to be backed up into `backups`.
+  void QueryAndLibraryToBackUp(const AttributeFolder& kept, const AttributeFolder& backups, QString& file,
+                               QString& library) {
+    destination = backups.path();
+    backupRoot = destination + QStringLiteral("/Vantor2 Backup");
+    Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
+    file = kept.filePath("best.xml");
+    writeFile(file, "<query>best</query>");
+    library = Setting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
+    ASSERT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
+  }
+
   bool Backup() {
     TBackupRun run;
     run.OnLog = [this](const QString& line) { log << line; };
@@ -517,13 +530,8 @@ TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterCha
 // in its one closing message, never in a box of its own.
 TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestoresOneMessage) {
   AttributeFolder kept, backups;
-  destination = backups.path();
-  backupRoot = destination + QStringLiteral("/Vantor2 Backup");
-  Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
-  const QString file = kept.filePath("best.xml");
-  writeFile(file, "<query>best</query>");
-  const QString library = Setting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
-  ASSERT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
+  QString file, library;
+  ASSERT_NO_FATAL_FAILURE(QueryAndLibraryToBackUp(kept, backups, file, library));
   ASSERT_TRUE(setfattr(library, "user.origin", "made by hand"));
   ASSERT_TRUE(setfattr(library, "user.rating", "5"));
   ASSERT_TRUE(setfacl(library, "u:daemon:r"));
@@ -570,13 +578,8 @@ TEST_F(BackupRestore, ARestoredFileNamesTheAttributesItCouldNotKeepInTheRestores
 // in the backup's one closing message and in its log.
 TEST_F(BackupRestore, TheBackupsCopiesKeepTheirFilesModeAndAttributesAndNameWhatTheyCouldNot) {
   AttributeFolder kept, backups;
-  destination = backups.path();
-  backupRoot = destination + QStringLiteral("/Vantor2 Backup");
-  Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("DBQ"), kept.path() + u'/');
-  const QString file = kept.filePath("best.xml");
-  writeFile(file, "<query>best</query>");
-  const QString library = Setting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
-  ASSERT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
+  QString file, library;
+  ASSERT_NO_FATAL_FAILURE(QueryAndLibraryToBackUp(kept, backups, file, library));
   for (const QString& original : {file, library}) {
     ASSERT_EQ(::chmod(QFile::encodeName(original).constData(), 0600), 0);
     ASSERT_TRUE(setfattr(original, "user.origin", "made by hand"));

@@ -103,12 +103,7 @@ TEST_F(DatabaseHeld, AStartThatMustWriteWaitsWithItsSignUntilLetGoOrStopped) {
     ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
     TSettingsWaitSign sign;
     bool letGo = false;
-    WaitSignWatch watch([&](QPushButton* Stop) {
-      if (c.stop)
-        Stop->click();
-      else
-        letGo = holder.letGo();
-    });
+    WaitSignWatch watch(StopOrLetGo(c.stop, holder, letGo));
     std::unique_ptr<TVantorMainForm> form;
     bool fatal = false;
     try {
@@ -148,12 +143,7 @@ TEST_F(DatabaseHeld, TheEndsWriteWaitsWithItsSignAndStoresOnceLetGoOrSaysWhatWas
     ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
     TSettingsWaitSign sign;
     bool letGo = false;
-    WaitSignWatch watch([&](QPushButton* Stop) {
-      if (stop)
-        Stop->click();
-      else
-        letGo = holder.letGo();
-    });
+    WaitSignWatch watch(StopOrLetGo(stop, holder, letGo));
     EXPECT_NO_THROW(form->close());
     EXPECT_TRUE(watch.seen) << "the end showed no sign of its wait";
     EXPECT_GT(watch.answered, 0);

@@ -201,12 +201,7 @@ void PlaylistWriters::AddWhileHeld(bool stop) {
     ASSERT_TRUE(holder.hold(DatabasePath())) << "/usr/bin/python3 is needed";
     TSettingsWaitSign sign;
     bool letGo = false;
-    WaitSignWatch watch([&](QPushButton* Stop) {
-      if (stop)
-        Stop->click();
-      else
-        letGo = holder.letGo();
-    });
+    WaitSignWatch watch(StopOrLetGo(stop, holder, letGo));
     QSignalSpy done(&standard, &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
     AddInSlicesOfTwo(*form);
     ASSERT_TRUE(done.count() > 0 || done.wait(kEventCeilingMs)) << AllShown();

@@ -1,5 +1,7 @@
 #include "support/database_lock_holder.h"
 
+#include <QPushButton>
+
 #include "support/event_wait.h"
 #include "support/probe_process.h"
 
@@ -37,4 +39,13 @@ QString DatabaseLockHolder::line() { return nextLineOf(process_); }
 bool DatabaseLockHolder::letGo() {
   process_.write("go\n");
   return line() == QStringLiteral("let go");
+}
+
+std::function<void(QPushButton*)> StopOrLetGo(bool stop, DatabaseLockHolder& holder, bool& letGo) {
+  return [stop, &holder, &letGo](QPushButton* Stop) {
+    if (stop)
+      Stop->click();
+    else
+      letGo = holder.letGo();
+  };
 }

@@ -5,6 +5,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <functional>
+
+class QPushButton;
 
 class DatabaseLockHolder {
  public:
@@ -22,3 +25,7 @@ class DatabaseLockHolder {
   QString line();
   QProcess process_;
 };
+
+// What a test does when the sign of a wait for `holder` shows: presses Stop Waiting (`stop`),
+// or lets the holder go, `letGo` telling whether it did.
+std::function<void(QPushButton* Stop)> StopOrLetGo(bool stop, DatabaseLockHolder& holder, bool& letGo);
