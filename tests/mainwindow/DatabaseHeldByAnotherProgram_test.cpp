@@ -16,6 +16,7 @@
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
 #include "support/database_lock_holder.h"
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/settings_wait_sign.h"
 #include "support/stored_playlists.h"
@@ -33,14 +34,9 @@ class DatabaseHeld : public MainWindow {
   // What python's sqlite3 answers to Sql on the database file (the first column of the first
   // row, as text).
   QString Ask(const QString& Sql) const {
-    const PeerResult r = runPython(R"(
-import sqlite3, sys
-row = sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchone()
-print("" if row is None else row[0])
-)",
-                                   {DatabasePath(), Sql});
+    const PeerResult r = sqliteScalarByPython(DatabasePath(), Sql);
     EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    return r.out.trimmed();
+    return r.out;
   }
 
   bool Shown(const QString& Part) const {

@@ -29,6 +29,7 @@
 #include "support/database_lock_holder.h"
 #include "support/event_wait.h"
 #include "support/older_build.h"
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/row_writer_gate.h"
 #include "support/settings_wait_sign.h"
@@ -48,14 +49,9 @@ class PlaylistWriters : public MainWindow {
   // What python's sqlite3 answers to Sql on the database file (the first column of the first
   // row, as text).
   QString Ask(const QString& Sql, const QStringList& Values = {}) const {
-    const PeerResult r = runPython(R"py(
-import sqlite3, sys
-row = sqlite3.connect(sys.argv[1]).execute(sys.argv[2], sys.argv[3:]).fetchone()
-print("" if row is None else row[0])
-)py",
-                                   QStringList{DatabasePath(), Sql} + Values);
+    const PeerResult r = sqliteScalarByPython(DatabasePath(), Sql, Values);
     EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    return r.out.trimmed();
+    return r.out;
   }
 
   bool Shown(const QString& Part) const {

@@ -18,3 +18,6 @@ PeerResult runProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 // Runs /usr/bin/python3 with the script and arguments.
 PeerResult runPython(const char* script, const QStringList& args);
+// The first column of the first row that `sql` (with `values` bound) gives in the SQLite file
+// `database`, as python's sqlite3 reads it, in `out` (empty for no row).
+PeerResult sqliteScalarByPython(const QString& database, const QString& sql, const QStringList& values = {});
