@@ -254,13 +254,10 @@ TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterOfTheProgramWhateverIt
     EXPECT_EQ(failure, QString()) << "the write refused";
     EXPECT_GE(platform::ownLockWaits(), waitsBefore + 1) << "no wait for the other writer";
     // It waited before it read: it read what the writer committed.
-    const PeerResult rows = runPython(R"py(
-import sqlite3, sys
-print(sqlite3.connect(sys.argv[1]).execute("SELECT group_concat(name || ':' || ifnull(n, '-'), ',') FROM t").fetchone()[0])
-)py",
-                                      {path()});
+    const PeerResult rows =
+        sqliteScalarByPython(path(), QStringLiteral("SELECT group_concat(name || ':' || ifnull(n, '-'), ',') FROM t"));
     ASSERT_TRUE(rows.ran && rows.exitCode == 0) << rows.err.toStdString();
-    EXPECT_EQ(rows.out.trimmed(), "writer:-,window:1");
+    EXPECT_EQ(rows.out, "writer:-,window:1");
   }
 }
 
@@ -356,13 +353,10 @@ TEST_F(DatabaseTest, TheProgramsOwnConnectionsNeverRefuseOneAnother) {
     EXPECT_EQ(holderError, QString());
     EXPECT_EQ(failure, QString()) << "refused by the program's own connection";
     EXPECT_GE(platform::ownLockWaits(), waitsBefore + 1) << "no wait for the other connection";
-    const PeerResult count = runPython(R"py(
-import sqlite3, sys
-print(sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM t WHERE name COLLATE BINARY IN ('mine', 'other')").fetchone()[0])
-)py",
-                                       {path()});
+    const PeerResult count = sqliteScalarByPython(
+        path(), QStringLiteral("SELECT count(*) FROM t WHERE name COLLATE BINARY IN ('mine', 'other')"));
     ASSERT_TRUE(count.ran && count.exitCode == 0) << count.err.toStdString();
-    EXPECT_EQ(count.out.trimmed(), c.holderReads ? "1" : "2");
+    EXPECT_EQ(count.out, c.holderReads ? "1" : "2");
   }
 }
 
