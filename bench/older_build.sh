@@ -55,8 +55,11 @@ older_build() {
   for header in $(grep -o '#include "bench/[A-Za-z0-9_]*\.h"' "$older_root/bench/$older_bench.cpp" | cut -d'"' -f2); do
     cp "$older_root/$header" "$old/$header"
   done
-  sed -n "/^add_executable($older_bench /,/^target_link_libraries($older_bench /p" "$older_root/bench/CMakeLists.txt" \
-    >>"$old/bench/CMakeLists.txt"
+  # An older commit that already has the benchmark builds it from this tree's source as it is.
+  if ! grep -q "^add_executable($older_bench " "$old/bench/CMakeLists.txt"; then
+    sed -n "/^add_executable($older_bench /,/^target_link_libraries($older_bench /p" "$older_root/bench/CMakeLists.txt" \
+      >>"$old/bench/CMakeLists.txt"
+  fi
   older_build_tree "$old" "$work/build-old.log" "$older_bench" "$@"
   older_build_tree "$older_root" "$work/build-this.log" "$older_bench" "$@"
 }
