@@ -39,11 +39,6 @@ class DatabaseHeld : public MainWindow {
     return r.out;
   }
 
-  bool Shown(const QString& Part) const {
-    for (const QString& text : dialogs.shown)
-      if (text.contains(Part)) return true;
-    return false;
-  }
 };
 
 }  // namespace
@@ -59,7 +54,7 @@ TEST_F(DatabaseHeld, AStartWithNothingToWriteOnlyReadsAndOpensTheWindow) {
   std::unique_ptr<TVantorMainForm> form;
   ASSERT_NO_THROW(form = Open()) << dialogs.shown.join(u'\n').toStdString();
   EXPECT_FALSE(watch.seen) << "the start waited for the other program";
-  EXPECT_FALSE(Shown(QStringLiteral("Unable to open the database"))) << dialogs.shown.join(u'\n').toStdString();
+  EXPECT_FALSE(dialogs.showed(QStringLiteral("Unable to open the database"))) << dialogs.shown.join(u'\n').toStdString();
   const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
   EXPECT_EQ(playlist->DisplayName, QStringLiteral("Autocreated Playlist"));
@@ -111,7 +106,7 @@ TEST_F(DatabaseHeld, AStartThatMustWriteWaitsWithItsSignUntilLetGoOrStopped) {
     EXPECT_GT(watch.answered, 0) << "the window's events stood still while the start waited";
     if (c.stop) {
       EXPECT_TRUE(fatal);
-      EXPECT_TRUE(Shown(QStringLiteral("stopped waiting"))) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_TRUE(dialogs.showed(QStringLiteral("stopped waiting"))) << dialogs.shown.join(u'\n').toStdString();
       ASSERT_TRUE(holder.letGo());
     } else {
       EXPECT_FALSE(fatal) << dialogs.shown.join(u'\n').toStdString();
@@ -144,13 +139,13 @@ TEST_F(DatabaseHeld, TheEndsWriteWaitsWithItsSignAndStoresOnceLetGoOrSaysWhatWas
     EXPECT_TRUE(watch.seen) << "the end showed no sign of its wait";
     EXPECT_GT(watch.answered, 0);
     if (stop) {
-      EXPECT_TRUE(Shown(QStringLiteral("\"Autocreated Playlist\" could not be saved"))) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_TRUE(dialogs.showed(QStringLiteral("\"Autocreated Playlist\" could not be saved"))) << dialogs.shown.join(u'\n').toStdString();
       ASSERT_TRUE(holder.letGo());
       EXPECT_EQ(StoredPlaylistFiles(id), QStringList());
     } else {
       EXPECT_TRUE(letGo);
       EXPECT_EQ(StoredPlaylistFiles(id), QStringList{song});
-      EXPECT_FALSE(Shown(QStringLiteral("could not be saved"))) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_FALSE(dialogs.showed(QStringLiteral("could not be saved"))) << dialogs.shown.join(u'\n').toStdString();
     }
     form.reset();
   }

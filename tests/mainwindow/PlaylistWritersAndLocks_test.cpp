@@ -54,11 +54,6 @@ class PlaylistWriters : public MainWindow {
     return r.out;
   }
 
-  bool Shown(const QString& Part) const {
-    for (const QString& text : dialogs.shown)
-      if (text.contains(Part)) return true;
-    return false;
-  }
   std::string AllShown() const { return dialogs.shown.join(u'\n').toStdString(); }
 
   // Seven songs of a library volume in the folder, every row selected in the database explorer.
@@ -204,10 +199,10 @@ void PlaylistWriters::AddWhileHeld(bool stop) {
     EXPECT_TRUE(watch.seen) << "the row writer's wait showed no sign";
     EXPECT_GT(watch.answered, 0) << "the window's events stood still while the row writer waited";
     EXPECT_EQ(Entries(*playlist), files);
-    EXPECT_FALSE(Shown(QStringLiteral("could not be saved"))) << AllShown();
+    EXPECT_FALSE(dialogs.showed(QStringLiteral("could not be saved"))) << AllShown();
     if (stop) {
-      EXPECT_TRUE(Shown(QStringLiteral("is not saved yet"))) << AllShown();
-      EXPECT_TRUE(Shown(QStringLiteral("changes are kept"))) << AllShown();
+      EXPECT_TRUE(dialogs.showed(QStringLiteral("is not saved yet"))) << AllShown();
+      EXPECT_TRUE(dialogs.showed(QStringLiteral("changes are kept"))) << AllShown();
       ASSERT_TRUE(holder.letGo());
       EXPECT_NE(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files) << "stored although stopped";
     } else {
@@ -218,7 +213,7 @@ void PlaylistWriters::AddWhileHeld(bool stop) {
     form->close();
     form.reset();
     EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files) << "after the exit";
-    EXPECT_FALSE(Shown(QStringLiteral("could not be saved"))) << AllShown();
+    EXPECT_FALSE(dialogs.showed(QStringLiteral("could not be saved"))) << AllShown();
     TStandardDatabaseDataModule::RowsWrittenInPlace = inPlace;
   }
 }
@@ -296,7 +291,7 @@ TEST_F(PlaylistWriters, AStartWithPlaylistsToTakeIntoTheStoreDoesNotWaitForAnoth
   std::unique_ptr<TVantorMainForm> form;
   ASSERT_NO_THROW(form = Open()) << AllShown();
   EXPECT_FALSE(watch.seen) << "the start waited for the other program";
-  EXPECT_FALSE(Shown(QStringLiteral("Unable to open the database"))) << AllShown();
+  EXPECT_FALSE(dialogs.showed(QStringLiteral("Unable to open the database"))) << AllShown();
   const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
   EXPECT_EQ(Entries(*playlist), older);

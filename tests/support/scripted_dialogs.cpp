@@ -4,6 +4,12 @@ ScriptedDialogs::ScriptedDialogs() : previous_(platform::setDialogs(this)) {}
 
 ScriptedDialogs::~ScriptedDialogs() { platform::setDialogs(previous_); }
 
+bool ScriptedDialogs::showed(const QString& part) const {
+  for (const QString& text : shown)
+    if (text.contains(part)) return true;
+  return false;
+}
+
 void ScriptedDialogs::ShowMessage(const QString& text) {
   shown << text;
   if (onShown) onShown(text);

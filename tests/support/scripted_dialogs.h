@@ -38,6 +38,8 @@ class ScriptedDialogs final : public platform::Dialogs {
   std::vector<ChooseRequest> chooseRequests;  // what every list offered
 
   QStringList shown;  // every text shown, messages and questions alike
+  // Whether a text shown holds `part`.
+  bool showed(const QString& part) const;
   // Called with each message as it is shown, while the window that shows it is still up.
   std::function<void(const QString&)> onShown;
 
